@@ -1,0 +1,30 @@
+# Shared build rules: warnings, sanitizers and the test helper.
+
+add_compile_options(-Wall -Wextra)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # Records are byte-exact packed structures; taking the address of their fields is intended.
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-address-of-packed-member>)
+endif()
+
+if(CX_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# cx_add_gtest(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [QT])
+# Builds one GoogleTest program and registers its cases with ctest. Every test
+# runs with the offscreen Qt platform and its own scratch directory in
+# $CX_TEST_TMP, so tests never touch the user's settings or databases.
+find_package(GTest)
+include(GoogleTest)
+function(cx_add_gtest name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CX_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp-${name};CX_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+               TIMEOUT 600)
+endfunction()
