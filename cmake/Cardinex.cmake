@@ -25,6 +25,15 @@ function(cx_add_gtest name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CX_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp-${name};CX_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-               TIMEOUT 600)
+    PROPERTIES TIMEOUT 600)
+  # The environment is set by a file of our own that ctest reads after the
+  # discovered tests: discovery splits property values at ";", so the list of
+  # variables cannot travel through gtest_discover_tests itself.
+  set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${env_file}
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT\n"
+    "    \"QT_QPA_PLATFORM=offscreen;CX_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp-${name};CX_SOURCE_DIR=${CMAKE_SOURCE_DIR}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
 endfunction()
