@@ -104,6 +104,24 @@ const Expected kKeyStrings[] = {
     {499, "Medical Services"}, {500, "Patient"}, {501, "Physician"}, {502, "Procedure"}, {503, "Program"},
     {504, "Therapeutical Services"}, {506, "Therapist"}, {507, "Treatment"},
     {509, "Writing Services"}, {514, "Customized"},
+    {126, "I8"}, {127, "IA"}, {128, "IB"}, {131, "II"}, {158, "D14"}, {178, "D39"}, {193, "D49"},
+    {203, "D59"}, {238, "SAEMIFTCVP"}, {240, "Add"}, {251, "Column # "},
+    {281, "Credit"}, {282, "Writeoff"}, {283, "Retainer"}, {285, "Late Fee"},
+    {328, " must not be blank."}, {378, " is reserved for system use."}, {678, "Invoice # "},
+    {399, "Aging period %d cannot be larger than period %d."},
+    {433, "$%.2f over payment.  Add to credit balance?"},
+    {434, "The database has been modified since last\nbackup.  Would you like to backup now?"},
+    {436, "Please verify that you want to close the period.  During closing, Cardinex clears the "
+          "period-to-date totals and deletes all detail associated with all invoices paid in full prior "
+          "to closing.  "},
+    {438, "Please note that deleted information can only be retrieved from an archived database through "
+          "the Restore option from the System menu.\n\n"},
+    {440, "Additionally, Closing cleans the database, resulting in minimized fixed disk storage "
+          "requirements and improved performance."},
+    {528, "db_pro.D01"}, {540, "db_nfm.C01"}, {546, "db_fm.D01"}, {552, "db_fm.C01"}, {553, "db_fm.K01"},
+    {559, "db_fm.DBD"}, {561, "db_gen.DBD"},
+    {624, "Cardinex: "}, {631, " Mailing Labels"}, {682, "Itemized "}, {699, "Summary "},
+    {708, "January "}, {719, "December "}, {740, "Due Upon Receipt"},
 };
 
 TEST_F(StringTable, KeyStringsHaveTheirExactTexts)
@@ -112,12 +130,41 @@ TEST_F(StringTable, KeyStringsHaveTheirExactTexts)
         EXPECT_EQ(load(e.id), e.text) << "string " << e.id;
 }
 
+// The installer's table is numbered on its own: 193 is a dialog name for the
+// application and a message for the installer.
+TEST_F(StringTable, TheInstallerHasItsOwnNumbers)
+{
+    CxRegisterSetupResources();
+    EXPECT_EQ(load(193), "Windows is running in REAL mode.  Cardinex requires STANDARD or ENHANCED mode.");
+    EXPECT_EQ(load(136), "C:\\CARDINEX");
+    EXPECT_EQ(load(137), "Cardinex Install");
+    EXPECT_EQ(load(183), "Cardinex installation is already in progress.  Select \"Cardinex Installation\" "
+                         "from the Windows Task List.");
+    EXPECT_EQ(load(215), "The file, \"%s\" exists and is write protected.  Please correct and re-install "
+                         "Cardinex.");
+    for (UINT id = 134; id <= 153; id++)     // the texts it needs before it can start
+        EXPECT_NE(load(id), "") << "string " << id;
+    for (UINT set = 0; set <= 10; set++)      // the terminology sets at 79 + 5n
+        EXPECT_NE(load(79 + 5 * set), "") << "set " << set;
+    EXPECT_EQ(load(79 + 5 * 6 + 2), "Attorney");
+    CxRegisterAppResources();
+    EXPECT_EQ(load(193), "D49");
+}
+
 TEST_F(StringTable, TerminologyGroupsComeInStepsOfFive)
 {
     // Eleven groups 464 + 5i: a name and four words, all present.
     for (UINT group = 464; group <= 514; group += 5)
         for (UINT k = 0; k < 5; k++)
             EXPECT_NE(load(group + k), "") << "string " << group + k;
+}
+
+TEST_F(StringTable, DatabaseFileListAndMonthNamesAreComplete)
+{
+    for (UINT id = 528; id <= 561; id++)
+        EXPECT_EQ(load(id).rfind("db_", 0), 0u) << "string " << id;
+    for (UINT id = 708; id <= 719; id++)
+        EXPECT_EQ(load(id).back(), ' ') << "string " << id;
 }
 
 // Every entry of the file is in the compiled table, and nothing else.
