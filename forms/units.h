@@ -29,7 +29,7 @@
 /* Sizes of the text forms, terminator included. */
 constexpr int UNITS_DATE_CHARS = 8;        /* a stored or display date */
 constexpr int UNITS_DATE_TEXT = 9;         /* a display date and its terminator */
-constexpr int UNITS_DURATION_TEXT = 16;    /* "-35791394:07" and room to spare */
+constexpr int UNITS_DURATION_TEXT = 32;    /* any duration, 64-bit sums included */
 constexpr int UNITS_NUMBER_TEXT = 330;     /* "%.2f" / "%.3f" of any double */
 
 /* How much of a field the entry operations read. */
@@ -155,8 +155,8 @@ double ParsePercentageText(LPCSTR pszField, LPSTR pszNormal, int cchNormal);
 LONG ParseTimeText(LPCSTR pszField, BOOL bThreeDigitHours, LPSTR pszNormal, int cchNormal);
 
 /* Writes a duration as "%s%02u:%02u", or "%s%03u:%02u" from 100 hours on,
-** with "-" for a negative one. */
-void FormatDuration(LONG nMinutes, LPSTR pszOut, int cchOut);
+** with "-" for a negative one. Takes 64 bits so that report sums fit too. */
+void FormatDuration(long long nMinutes, LPSTR pszOut, int cchOut);
 
 /* The billable minutes of a time form: the rounding method applied to the
 ** absolute minutes, at least the minimum, with the sign of the minutes. A

@@ -112,12 +112,12 @@ double ParsePercentageText(LPCSTR pszField, LPSTR pszNormal, int cchNormal)
     return v;
 }
 
-void FormatDuration(LONG nMinutes, LPSTR pszOut, int cchOut)
+void FormatDuration(long long nMinutes, LPSTR pszOut, int cchOut)
 {
     if (cchOut <= 0)
         return;
-    long long m = nMinutes < 0 ? -(long long)nMinutes : nMinutes;
-    unsigned long long nHours = (unsigned long long)m / 60;
+    unsigned long long m = nMinutes < 0 ? 0ULL - (unsigned long long)nMinutes : (unsigned long long)nMinutes;
+    unsigned long long nHours = m / 60;
     unsigned nRest = (unsigned)(m % 60);
     std::snprintf(pszOut, (size_t)cchOut, nHours >= 100 ? "%s%03llu:%02u" : "%s%02llu:%02u",
                   nMinutes < 0 ? "-" : "", nHours, nRest);
