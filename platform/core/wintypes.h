@@ -79,5 +79,10 @@ struct SIZE { int cx; int cy; };
 
 typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 
+/* A resource named by number travels where a name pointer is expected, as a
+** value below 0x10000 (LoadIcon(0, IDI_APPLICATION), LoadBitmap by number). */
+inline LPCSTR MAKEINTRESOURCE(WORD id) { return reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(id)); }
+inline bool IS_INTRESOURCE(LPCSTR name) { return reinterpret_cast<uintptr_t>(name) < 0x10000; }
+
 /* The first private message number. */
 constexpr UINT WM_USER = 1024;
