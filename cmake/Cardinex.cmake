@@ -14,8 +14,10 @@ endif()
 
 # cx_add_gtest(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [QT])
 # Builds one GoogleTest program and registers its cases with ctest. Every test
-# runs with the offscreen Qt platform and its own scratch directory in
-# $CX_TEST_TMP, so tests never touch the user's settings or databases.
+# runs with the offscreen Qt platform and the program's scratch directory in
+# $CX_TEST_TMP, so tests never touch the user's settings or databases. The
+# cases of one program share that directory, so they run one after another
+# (RESOURCE_LOCK); different programs run in parallel.
 find_package(GTest)
 include(GoogleTest)
 function(cx_add_gtest name)
