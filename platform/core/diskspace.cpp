@@ -1,9 +1,13 @@
 /*
-** Free space through statvfs, replaceable for tests. DOS-style names are
-** mapped by the file layer before they get here when it is present; a name
-** that names no existing directory is tried by its nearest existing parent.
+** Free space through statvfs, replaceable for tests. DOS-style names
+** ("A:", "C:\CARDINEX") are mapped to their directories first (drives.h); a
+** name that names no existing directory is tried by its nearest existing
+** parent. A drive without a directory has no free space to tell (-1).
 */
 #include "platform/core/diskspace.h"
+
+#include "platform/core/file_errors.h"
+#include "platform/core/path_map.h"
 
 #include <string>
 #include <sys/statvfs.h>
@@ -13,6 +17,12 @@ namespace {
 int64_t realFreeSpace(const char* path)
 {
     std::string p = (path && *path) ? path : ".";
+    if (p[0] != '/') {
+        std::string mapped;
+        if (cx::platform::mapDosName(p.c_str(), mapped) != ERROR_SUCCESS)
+            return -1;
+        p = mapped;
+    }
     for (;;) {
         struct statvfs st {};
         if (statvfs(p.c_str(), &st) == 0)
