@@ -89,6 +89,8 @@ static uint32_t parse_style(Lexer& lx, uint32_t base)
     }
 }
 
+/* After a control's size anything but LIMIT and HELP starts its style, so
+** that a misspelt style is reported as such. */
 static bool is_style_start(const Lexer& lx)
 {
     const Token& t = lx.peek();
@@ -96,8 +98,8 @@ static bool is_style_start(const Lexer& lx)
         return true;
     if (t.kind != TokenKind::Word)
         return false;
-    uint32_t v;
-    return upper(t.text) == "NOT" || style_value(t.text, v);
+    std::string w = upper(t.text);
+    return w != "LIMIT" && w != "HELP";
 }
 
 static bool at_word(const Lexer& lx, const char* word)

@@ -19,6 +19,13 @@ struct Outcome {
     std::string messages;
 };
 
+struct BadCase {
+    const char* name;
+    const char* input;
+    const char* where;     // "file:line" suffix expected in the message
+    const char* message;   // part of the message
+};
+
 class Compiler : public ::testing::Test {
 protected:
     void SetUp() override
@@ -53,14 +60,11 @@ protected:
 
     bool output_exists() const { return fs::exists(m_dir / "out.cpp"); }
 
-    fs::path m_dir;
-};
+    // Every case must fail with its file, line and message, leaving no output.
+    template <size_t N>
+    void expect_failures(const BadCase (&cases)[N], bool asScript);
 
-struct BadCase {
-    const char* name;
-    const char* input;
-    const char* where;     // "file:line" suffix expected in the message
-    const char* message;   // part of the message
+    fs::path m_dir;
 };
 
 const BadCase kBadStringTables[] = {
@@ -76,15 +80,52 @@ const BadCase kBadStringTables[] = {
     {"bad utf-8", "1\t\"\xff\"\n", "strings.txt:1:", "UTF-8"},
 };
 
-TEST_F(Compiler, BadStringTablesFailNamingFileAndLine)
+template <size_t N>
+void Compiler::expect_failures(const BadCase (&cases)[N], bool asScript)
 {
-    for (const BadCase& c : kBadStringTables) {
-        Outcome r = compile(c.input);
+    for (const BadCase& c : cases) {
+        Outcome r = asScript ? compile("", c.input) : compile(c.input);
         EXPECT_NE(r.status, 0) << c.name;
         EXPECT_NE(r.messages.find(c.where), std::string::npos) << c.name << ": " << r.messages;
         EXPECT_NE(r.messages.find(c.message), std::string::npos) << c.name << ": " << r.messages;
         EXPECT_FALSE(output_exists()) << c.name;
     }
+}
+
+TEST_F(Compiler, BadStringTablesFailNamingFileAndLine)
+{
+    expect_failures(kBadStringTables, false);
+}
+
+const BadCase kBadScripts[] = {
+    {"unknown kind", "WIDGET W1\nEND\n", "script.cxr:1:", "unknown resource kind"},
+    {"menu without end", "MENU M1\n  POPUP \"&File\"\n    ITEM \"&Open\" 61\n  END\n", "script.cxr:5:", "without its END"},
+    {"duplicate command", "MENU M1\nPOPUP \"a\"\nITEM \"x\" 5\nEND\nPOPUP \"b\"\nITEM \"y\" 5\nEND\nEND\n",
+     "script.cxr:6:", "appears twice"},
+    {"item without id", "MENU M1\nPOPUP \"a\"\nITEM \"x\"\nEND\nEND\n", "script.cxr:3:", "command number"},
+    {"bad flag", "MENU M1\nPOPUP \"a\"\nITEM \"x\" 5 SHINY\nEND\nEND\n", "script.cxr:3:", "SHINY"},
+    {"empty pop-up", "MENU M1\nPOPUP \"a\"\nEND\nEND\n", "script.cxr:2:", "at least one item"},
+    {"duplicate menu", "MENU M1\nPOPUP \"a\"\nITEM \"x\" 5\nEND\nEND\nMENU m1\nPOPUP \"a\"\nITEM \"x\" 5\nEND\nEND\n",
+     "script.cxr:6:", "already defined at"},
+    {"unknown key", "ACCELERATORS A1\nKEY ALT VK_F99 400\nEND\n", "script.cxr:2:", "expected a key"},
+    {"duplicate key", "ACCELERATORS A1\nKEY VK_F1 55\nKEY VK_F1 56\nEND\n", "script.cxr:3:", "already in the table"},
+    {"ragged rows", "BITMAP B1\nCOLOR \"k\" 0x000000\n\"kk\"\n\"k\"\nEND\n", "script.cxr:4:", "pixels wide"},
+    {"unknown pixel", "BITMAP B1\nCOLOR \"k\" 0x000000\n\"kz\"\nEND\n", "script.cxr:3:", "no colour"},
+    {"missing palette", "BITMAP B1\nPALETTE NOPE\n\"k\"\nEND\n", "script.cxr:2:", "no palette NOPE"},
+    {"icon size", "ICON I1\nCOLOR \"k\" 0x0\nSIZE 16\n\"kk\"\n\"kk\"\nEND\n", "script.cxr:3:", "32 x 32 and a 16 x 16"},
+    {"bad colour", "PALETTE P\nCOLOR \"k\" 0x1000000\nEND\n", "script.cxr:2:", "0xRRGGBB"},
+    {"unknown style", "DIALOG X 0 0 10 10\nLTEXT \"a\" 1 0 0 5 5 SS_SHINY\nEND\n", "script.cxr:2:", "unknown style"},
+    {"duplicate control id", "DIALOG X 0 0 10 10\nLTEXT \"a\" 7 0 0 5 5\nEDITTEXT \"\" 7 0 0 5 5\nEND\n",
+     "script.cxr:3:", "already used"},
+    {"bad limit", "DIALOG X 0 0 10 10\nEDITTEXT \"\" 7 0 0 5 5 LIMIT 0\nEND\n", "script.cxr:2:", "text limit"},
+    {"missing coordinate", "DIALOG X 0 0 10 10\nEDITTEXT \"\" 7 0 0 5\nEND\n", "script.cxr:2:", "height"},
+    {"dialog menu unknown", "DIALOG X 0 0 10 10\nMENU M9\nEND\n", "script.cxr:1:", "names menu M9"},
+    {"unclosed text", "MENU M1\nPOPUP \"a\nEND\n", "script.cxr:2:", "closing quote"},
+};
+
+TEST_F(Compiler, BadScriptsFailNamingFileAndLine)
+{
+    expect_failures(kBadScripts, true);
 }
 
 TEST_F(Compiler, GoodStringTableCompilesToWindows1252)

@@ -12,15 +12,11 @@
 #include "platform/core/keys.h"
 #include "platform/core/resource.h"
 #include "resources/app.h"
+#include "tests/resources/app_module.h"
 
 namespace {
 
-class Menus : public ::testing::Test {
-protected:
-    void SetUp() override { m_previous = PlatformSetResourceModule(CxAppResources()); }
-    void TearDown() override { PlatformSetResourceModule(m_previous); }
-    const ResourceModule* m_previous = nullptr;
-};
+class Menus : public AppResources {};
 
 struct Bar {
     const char* name;

@@ -12,16 +12,12 @@
 #include "platform/core/resource.h"
 #include "platform/core/strings.h"
 #include "resources/app.h"
+#include "tests/resources/app_module.h"
 #include "setup/resources.h"
 
 namespace {
 
-class StringTable : public ::testing::Test {
-protected:
-    void SetUp() override { m_previous = PlatformSetResourceModule(CxAppResources()); }
-    void TearDown() override { PlatformSetResourceModule(m_previous); }
-    const ResourceModule* m_previous = nullptr;
-};
+class StringTable : public AppResources {};
 
 std::string load(UINT id, int cchMax = 256)
 {
