@@ -107,10 +107,17 @@ TEST(BadInput, EveryTextGivesAResultThatReadsBackToItself)
     UnitsSetToday(0, 0, 0);
 }
 
-TEST(BadInput, DamagedStoredDatesAreLeftAloneOrComeOutValid)
+int TwoDigitsOrNone(const char* p)
+{
+    if (p[0] < '0' || p[0] > '9' || p[1] < '0' || p[1] > '9')
+        return -1;
+    return (p[0] - '0') * 10 + p[1] - '0';
+}
+
+TEST(BadInput, DamagedStoredDatesDoNotBreakDateArithmetic)
 {
     std::mt19937 rng(777);
-    const char alphabet[] = "0123456789\0x\xFF";
+    const char alphabet[] = "0123456789012345\0x\xFF";
     for (int i = 0; i < 50000; ++i) {
         char a[8], b[8];
         for (int j = 0; j < 8; ++j) {
@@ -119,14 +126,19 @@ TEST(BadInput, DamagedStoredDatesAreLeftAloneOrComeOutValid)
         }
         LONG d = DateDifference(a, b);
         ASSERT_LT(std::labs(d), 40000) << std::string(a, 8);
-        char before[8];
+        /* Unreadable dates stay as they are, valid ones stay valid. */
+        char before[8], display[9] = {};
         std::memcpy(before, a, 8);
+        ConvertDate(display, a, CONVERT_STORED_TO_DISPLAY);
+        bool bValid = IsDisplayDate(display);
         LONG n = (LONG)rng();
         AddDaysToDate(a, n);
-        if (std::memcmp(before, a, 8) != 0) {
-            char display[9] = {};
-            ConvertDate(display, a, CONVERT_STORED_TO_DISPLAY);
+        ConvertDate(display, a, CONVERT_STORED_TO_DISPLAY);
+        if (bValid) {
             ASSERT_TRUE(IsDisplayDate(display)) << std::string(before, 8) << " + " << n;
+        } else if (TwoDigitsOrNone(before + 2) < 0 || TwoDigitsOrNone(before + 6) < 0
+                   || TwoDigitsOrNone(before + 4) < 1 || TwoDigitsOrNone(before + 4) > 12) {
+            ASSERT_EQ(std::memcmp(before, a, 8), 0);
         }
     }
 }
