@@ -19,7 +19,7 @@ PATTERNS = [
     ("(n)-text", re.compile(r'\((\d+)\)\s*' + QUOTED)),
     ("bare", re.compile(r'(?<![\w.])(\d{1,3}) ' + QUOTED)),
 ]
-NUMBER_ONLY = re.compile(r'\b(?:[Ss]trings?|[Ee]ntr(?:y|ies)|string table) (\d+)(?:\s*(?:to|-|–|and)\s*(\d+))?')
+NUMBER_ONLY = re.compile(r'\b(?:[Ss]trings?|[Ee]ntr(?:y|ies)|string table) (\d+)(?:\s*(to|-|–|and)\s*(\d+))?')
 
 
 def main():
@@ -41,11 +41,14 @@ def main():
                 seen.add((num, text))
                 print(f"{no}\t{num}\t\"{text}\"\t{kind}")
         for m in NUMBER_ONLY.finditer(line):
-            lo = m.group(1)
-            hi = m.group(2) or lo
-            if any(n == lo for n, _ in seen):
-                continue
-            print(f"{no}\t{lo}" + (f"-{hi}" if hi != lo else "") + "\t?\tnumber-only")
+            lo, joiner, hi = m.group(1), m.group(2), m.group(3)
+            found = {n for n, _ in seen}
+            if joiner == "and":          # two numbers, not a range
+                for n in (lo, hi):
+                    if n not in found:
+                        print(f"{no}\t{n}\t?\tnumber-only")
+            elif lo not in found:
+                print(f"{no}\t{lo}" + (f"-{hi}" if hi else "") + "\t?\tnumber-only")
 
 
 if __name__ == "__main__":
