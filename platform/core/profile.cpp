@@ -16,6 +16,10 @@
 **      is `unreadable`, and writes refuse).
 **   3. Lines that are not clearly a section header or a key ("Other",
 **      "BadSection") are kept as they are and never matched.
+**   4. File times are coarse (a clock tick), so a file rewritten in place
+**      with the same size within one tick keeps its identity. A copy read
+**      while the file's time was less than two seconds old is therefore
+**      read again at the next call, until the file has settled.
 */
 #include "platform/core/profile.h"
 
@@ -28,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <map>
 #include <optional>
@@ -70,6 +75,7 @@ struct CacheEntry {
     Identity id;
     bool unsaved = false;     /* invariant 1 */
     bool unreadable = false;  /* invariant 2 */
+    bool racy = false;        /* read while its time was too recent to trust (invariant 4) */
 };
 
 std::map<std::string, CacheEntry> g_cache;
@@ -227,6 +233,14 @@ Identity identityOf(const std::string& path)
     return id;
 }
 
+/* TRUE when the file's time is less than two seconds before now. */
+bool isRecent(const Identity& id)
+{
+    struct timespec ts {};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<long long>(ts.tv_sec) - id.mtimeSec < 2;
+}
+
 bool readWhole(const std::string& path, std::string& out)
 {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -272,7 +286,7 @@ CacheEntry& load(const std::string& path)
     if (e.unsaved)
         return e;
     Identity now = identityOf(path);
-    if (now == e.id && !e.unreadable && (now.exists || e.doc.lines.empty()))
+    if (now == e.id && !e.unreadable && !e.racy && (now.exists || e.doc.lines.empty()))
         return e;
     e = CacheEntry {};
     e.id = now;
@@ -288,6 +302,7 @@ CacheEntry& load(const std::string& path)
         return e;
     }
     e.doc = parse(bytes);
+    e.racy = isRecent(now);
     return e;
 }
 
@@ -574,6 +589,7 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
         return FALSE;
     }
     e.unsaved = false;
+    e.racy = false;  /* what we wrote is what the file holds */
     e.id = identityOf(path);
     return TRUE;
 }

@@ -181,6 +181,9 @@ TEST_F(Profile, ChangesOnTheDiskAreSeenAndTheSystemProfileIsSeparate)
     EXPECT_EQ(get("Database", "Path"), "C:\\ONE");
     scratch::writeFile(ini, "[Database]\nPath=C:\\SECOND\n");
     EXPECT_EQ(get("Database", "Path"), "C:\\SECOND");
+    /* Rewritten in place with the same size, within the same clock tick. */
+    scratch::writeFile(ini, "[Database]\nPath=C:\\THIRD!\n");
+    EXPECT_EQ(get("Database", "Path"), "C:\\THIRD!");
     std::filesystem::remove(ini);
     EXPECT_EQ(get("Database", "Path"), "<default>");
 
