@@ -87,3 +87,14 @@ HWND GdiSurfaceWindow(HDC hdc);
 ** installed, such brushes draw in white. */
 typedef COLORREF (*GDISYSCOLORPROC)(int nIndex);
 void GdiSetSysColorSource(GDISYSCOLORPROC pfnSysColor);
+
+/* Regions for the window system's update and visible regions: a new HRGN
+** holding a copy of *pRegion (nullptr: empty), and the region behind an
+** HRGN (nullptr for an invalid handle; valid until the region changes or is
+** deleted). */
+HRGN GdiCreateRegion(const QRegion* pRegion);
+const QRegion* GdiRegionData(HRGN hrgn);
+
+/* The picture of an icon (bSmall: the 16x16 one) for a native window icon,
+** or nullptr for an invalid handle. */
+const QImage* GdiIconImage(HICON hicon, BOOL bSmall);
