@@ -246,6 +246,9 @@ struct COMPANYPROFILE {
     char szPhone[14];         /* 10 */
     char szFax[14];           /* 11 */
     BYTE bSecurity;           /* 12 password check byte */
+    /* Beyond the listed fields: the salted hash of the password
+    ** (masters/password.h), a zero-terminated text. */
+    char abPasswordHash[128];
 };
 
 /* db_gen 10001: invoice settings. */
@@ -655,13 +658,14 @@ static_assert(offsetof(PAYMENT, szDate) == 4 && offsetof(PAYMENT, szType) == 13 
 
 static_assert(sizeof(PROJECTOWNER) == 36 && sizeof(PROJECT) == 36);
 
-static_assert(sizeof(COMPANYPROFILE) == 266);
+static_assert(sizeof(COMPANYPROFILE) == 394);
 static_assert(offsetof(COMPANYPROFILE, abPassword) == 13 && offsetof(COMPANYPROFILE, szYourName) == 22 &&
               offsetof(COMPANYPROFILE, szCompanyName) == 58 && offsetof(COMPANYPROFILE, szAddress1) == 94 &&
               offsetof(COMPANYPROFILE, szAddress2) == 130 && offsetof(COMPANYPROFILE, szAddress3) == 166 &&
               offsetof(COMPANYPROFILE, szCity) == 202 && offsetof(COMPANYPROFILE, szState) == 223 &&
               offsetof(COMPANYPROFILE, szZip) == 226 && offsetof(COMPANYPROFILE, szPhone) == 237 &&
-              offsetof(COMPANYPROFILE, szFax) == 251 && offsetof(COMPANYPROFILE, bSecurity) == 265);
+              offsetof(COMPANYPROFILE, szFax) == 251 && offsetof(COMPANYPROFILE, bSecurity) == 265 &&
+              offsetof(COMPANYPROFILE, abPasswordHash) == 266);
 
 static_assert(sizeof(INVOICESETTINGS) == 566);
 static_assert(offsetof(INVOICESETTINGS, lLateFeePercent) == 2 && offsetof(INVOICESETTINGS, szIntroduction) == 6);
