@@ -226,6 +226,7 @@ public:
 private:
     QPainter m_local;
     bool m_external = false;
+    QRect m_clipBound;            /* device space */
 };
 
 /* A brush ready for Qt, in device space. */

@@ -178,6 +178,7 @@ PaintScope::PaintScope(Dc& d, const QRegion* extraClip)
         clip &= *extraClip;
     if (clip.isEmpty())
         return;
+    m_clipBound = clip.boundingRect();
     if (dc.kind == DcKind::Device) {
         if (!dc.painter || !dc.painter->isActive())
             return;
@@ -217,7 +218,7 @@ void PaintScope::touched(const QRect& r)
 {
     if (dc.kind != DcKind::Surface || r.isEmpty())
         return;
-    QRect b = r.intersected(deviceClip(dc).boundingRect());
+    QRect b = r.intersected(m_clipBound);
     if (!b.isEmpty())
         dc.bounds |= b.translated(dc.origin);
 }

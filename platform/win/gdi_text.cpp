@@ -13,6 +13,7 @@
 #include "platform/win/metafile_record.h"
 
 #include <QGlyphRun>
+#include <QPainterPath>
 
 #include <cstring>
 #include <strings.h>
@@ -60,8 +61,18 @@ void drawGlyphs(PaintScope& s, const RealFont& f, int x0, int y, const unsigned 
     s.p->translate(x0, y);
     if (f.sx != 1.0)
         s.p->scale(f.sx, 1.0);
-    s.p->setPen(QColor::fromRgb(colour));
-    s.p->drawGlyphRun(QPointF(0, 0), run);
+    if (dcMono(s.dc)) {
+        /* Glyph runs are always antialiased; a monochrome bitmap takes the
+        ** outlines filled without it. */
+        QPainterPath path;
+        for (int i = 0; i < n; ++i)
+            path.addPath(f.raw.pathForGlyph(glyphs[i]).translated(positions[i]));
+        s.p->setRenderHint(QPainter::Antialiasing, false);
+        s.p->fillPath(path, QColor::fromRgb(colour));
+    } else {
+        s.p->setPen(QColor::fromRgb(colour));
+        s.p->drawGlyphRun(QPointF(0, 0), run);
+    }
     s.p->restore();
     if (f.underline)
         s.p->fillRect(QRect(x0, y + f.underlinePos, total, f.underlineThickness), QColor::fromRgb(colour));
