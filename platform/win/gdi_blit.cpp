@@ -527,20 +527,36 @@ HBITMAP LoadBitmap(HINSTANCE, LPCSTR name)
     if (!rb || rb->image.cx == 0 || rb->image.cy == 0 || !rb->image.argb)
         return 0;
     const ResImage& ri = rb->image;
+    /* Transparent pixels of a picture count as white paper. A picture of at
+    ** most two colours, one dark and one light, is a monochrome bitmap (the
+    ** list icons and the caption picture are drawn through the text and
+    ** background colours); its pixels become black or white. */
+    auto colourAt = [&](int i) -> QRgb {
+        DWORD c = ri.argb[i];
+        return (c >> 24) == 0 ? 0xFFFFFFFF : (0xFF000000 | (c & 0xFFFFFF));
+    };
+    QRgb seen[2] = { 0, 0 };
+    int nSeen = 0;
     bool mono = true;
     for (int i = 0; i < ri.cx * ri.cy && mono; ++i) {
-        DWORD c = ri.argb[i] & 0xFFFFFF;
-        mono = c == 0 || c == 0xFFFFFF;
+        QRgb c = colourAt(i);
+        if ((nSeen > 0 && seen[0] == c) || (nSeen > 1 && seen[1] == c))
+            continue;
+        if (nSeen == 2)
+            mono = false;
+        else
+            seen[nSeen++] = c;
     }
+    if (mono && nSeen == 2 && toMono(seen[0]) == toMono(seen[1]))
+        mono = false;
     HBITMAP h = newBitmap(ri.cx, ri.cy, mono);
     if (!h)
         return 0;
     Bitmap* bm = objAs<Bitmap>(h);
     for (int y = 0; y < ri.cy; ++y)
         for (int x = 0; x < ri.cx; ++x) {
-            DWORD c = ri.argb[y * ri.cx + x];
-            /* Transparent pixels of a picture count as white paper. */
-            bm->image.setPixel(x, y, (c >> 24) == 0 ? 0xFFFFFFFF : (0xFF000000 | (c & 0xFFFFFF)));
+            QRgb c = colourAt(y * ri.cx + x);
+            bm->image.setPixel(x, y, mono ? toMono(c) : c);
         }
     return h;
 }
