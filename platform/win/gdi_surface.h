@@ -10,6 +10,10 @@
 ** drawing goes through the raster engine, so raster operations, XOR feedback
 ** and GetPixel/FloodFill work on what is already there.
 **
+** Image. Format_RGB32 (or an opaque Format_ARGB32 / ARGB32_Premultiplied);
+** other formats are refused, because raster operations and flood fill work
+** on its 32-bit pixels directly.
+**
 ** Coordinates. The image may carry a device-pixel ratio (HiDPI). Origins,
 ** clip rectangles and drawn bounds in this header are in the image's logical
 ** pixels (image pixels divided by QImage::devicePixelRatio()). A surface

@@ -22,7 +22,7 @@ void drawPage(HDC hdc)
     SetTextAlign(hdc, TA_LEFT);
     TextOut(hdc, 144, 144, "04/05/92", 8);
     SetTextAlign(hdc, TA_CENTER);
-    TextOut(hdc, 1440, 144, "Meridale", 8);
+    TextOut(hdc, 1440, 144, "Acme Ltd", 8);
     SetTextAlign(hdc, TA_RIGHT);
     TextOut(hdc, 2736, 144, "Page 1", 6);
     MoveTo(hdc, 144, 480);
@@ -66,7 +66,7 @@ TEST(MetaFile, RecordsTheOperationsInOrderAndReadsThemBack)
               "SETTEXTALIGN 0\n"
               "TEXTOUT 144 144 \"04/05/92\"\n"
               "SETTEXTALIGN 6\n"
-              "TEXTOUT 1440 144 \"Meridale\"\n"
+              "TEXTOUT 1440 144 \"Acme Ltd\"\n"
               "SETTEXTALIGN 2\n"
               "TEXTOUT 2736 144 \"Page 1\"\n"
               "MOVETO 144 480\n"
