@@ -256,6 +256,28 @@ void fillDevRect(PaintScope& s, const QRect& r, const Brush* b, bool useRop2);
 /* The width in device pixels of the DC's pen (0 for the null pen). */
 int penDevWidth(Dc& dc);
 
+/* Calls fn(x, y) for every pixel of the segment but its last. */
+template <typename F>
+inline void bresenham(QPoint a, QPoint b, F&& fn)
+{
+    int x = a.x(), y = a.y();
+    int dx = std::abs(b.x() - x), dy = -std::abs(b.y() - y);
+    int sx = x < b.x() ? 1 : -1, sy = y < b.y() ? 1 : -1;
+    int err = dx + dy;
+    while (x != b.x() || y != b.y()) {
+        fn(x, y);
+        int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
 /* ---- gdi_text.cpp --------------------------------------------------------- */
 int textWidthDev(const RealFont& f, const unsigned char* s, int n);
 

@@ -95,28 +95,6 @@ private:
     QRgb m_colour = 0;
 };
 
-/* Calls fn(x, y) for every pixel of the segment but its last. */
-template <typename F>
-void bresenham(QPoint a, QPoint b, F&& fn)
-{
-    int x = a.x(), y = a.y();
-    int dx = std::abs(b.x() - x), dy = -std::abs(b.y() - y);
-    int sx = x < b.x() ? 1 : -1, sy = y < b.y() ? 1 : -1;
-    int err = dx + dy;
-    while (x != b.x() || y != b.y()) {
-        fn(x, y);
-        int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
-    }
-}
-
 } // namespace
 
 QRgb mapColour(Dc& dc, COLORREF c)

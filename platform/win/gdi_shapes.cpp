@@ -63,46 +63,6 @@ void fillShape(PaintScope& s, const QPainterPath& path, const QRegion& exclude)
     s.touched(path.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
-/* Strokes a Qt outline (ellipses and arcs) with the DC's pen. */
-void strokeShape(PaintScope& s, const QPainterPath& path)
-{
-    int width = penDevWidth(s.dc);
-    if (width == 0)
-        return;
-    const LOGPEN& lp = dcPen(s.dc);
-    QPen pen(QColor::fromRgb(mapColour(s.dc, lp.lopnColor)), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    if (width == 1 && lp.lopnStyle >= PS_DASH && lp.lopnStyle <= PS_DASHDOTDOT)
-        pen.setStyle(static_cast<Qt::PenStyle>(Qt::DashLine + (lp.lopnStyle - PS_DASH)));
-    if (width == 1)
-        pen.setCapStyle(Qt::FlatCap);
-    s.p->setCompositionMode(rop2Mode(s.dc.st.rop2));
-    s.p->setPen(pen);
-    s.p->setBrush(Qt::NoBrush);
-    s.p->drawPath(path);
-    s.p->setPen(Qt::NoPen);
-    s.p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    s.touched(path.boundingRect().toAlignedRect().adjusted(-width, -width, width, width));
-}
-
-/* The box a curved shape fits, as Qt's outline rectangle: through the
-** centres of the outermost pixels, so that an aliased outline of width one
-** covers exactly the box's pixels and stays symmetric. */
-QRectF curveBox(const QRect& box)
-{
-    return QRectF(box.x() + 0.5, box.y() + 0.5, std::max(0, box.width() - 1), std::max(0, box.height() - 1));
-}
-
-/* The parametric angle (degrees, counter-clockwise) of the radial line
-** through p for the ellipse in box. */
-double radialAngle(const QRectF& box, QPoint p)
-{
-    double a = box.width() / 2, b = box.height() / 2;
-    QPointF c = box.center();
-    if (a <= 0 || b <= 0)
-        return 0;
-    return std::atan2(-(p.y() - c.y()) / b, (p.x() - c.x()) / a) * 180.0 / M_PI;
-}
-
 /* ---- Ellipses and rounded rectangles as rows of pixels -------------------
 **
 ** A pixel belongs to the shape when its centre does, computed row by row,
@@ -253,6 +213,11 @@ void drawRowShape(PaintScope& s, QRect box, int ew, int eh, bool round)
 
 enum class ArcKind { Arc, Pie, Chord };
 
+/* Arcs, pies and chords use the ellipse's own rows: the arc is the part of
+** the ellipse outline whose angle lies in the range, so it matches Ellipse
+** pixel for pixel; a pie adds the two radii, a chord the line between the
+** arc's ends, and the fill takes the inside pixels in the range (pie) or on
+** the arc's side of the chord, never an outline pixel. */
 BOOL drawArcShape(HDC hdc, ArcKind kind, int l, int t, int r, int b, int xs, int ys, int xe, int ye)
 {
     Dc* dc = dcGet(hdc);
@@ -266,30 +231,114 @@ BOOL drawArcShape(HDC hdc, ArcKind kind, int l, int t, int r, int b, int xs, int
     PaintScope s(*dc);
     if (!s.p || box.width() < 1 || box.height() < 1)
         return TRUE;
-    QRectF cb = curveBox(box);
-    double a0 = radialAngle(cb, toDev(*dc, xs, ys));
-    double a1 = radialAngle(cb, toDev(*dc, xe, ye));
+    int w = box.width(), h = box.height();
+    int pen = penDevWidth(*dc);
+    std::vector<Row> rows, inner;
+    ellipseRows(w, h, rows);
+    if (pen > 1 && w > 2 * pen && h > 2 * pen)
+        ellipseRows(w - 2 * pen, h - 2 * pen, inner);
+    outlineRows(rows, std::max(pen, 1), pen > 1 ? &inner : nullptr);
+
+    /* Angles are parametric (the ellipse seen as a stretched circle),
+    ** counter-clockwise from 3 o'clock, measured at pixel centres. */
+    double cx = w / 2.0, cy = h / 2.0, ra = std::max(0.5, w / 2.0), rb = std::max(0.5, h / 2.0);
+    auto angleAt = [&](double x, double y) {
+        return std::atan2(-(y + 0.5 - cy) / rb, (x + 0.5 - cx) / ra) * 180.0 / M_PI;
+    };
+    QPoint ps = toDev(*dc, xs, ys) - box.topLeft(), pe = toDev(*dc, xe, ye) - box.topLeft();
+    double a0 = angleAt(ps.x(), ps.y()), a1 = angleAt(pe.x(), pe.y());
     double span = a1 - a0;
-    if (span <= 0)
+    if (span <= 1e-9)
         span += 360;
-    QPainterPath path;
-    if (kind == ArcKind::Arc) {
-        path.arcMoveTo(cb, a0);
-        path.arcTo(cb, a0, span);
-        strokeShape(s, path);
-        return TRUE;
+    auto inRange = [&](double th) { return std::fmod(th - a0 + 720.0, 360.0) <= span + 1e-6; };
+    auto onEllipse = [&](double deg) {
+        double rad = deg * M_PI / 180.0;
+        return QPoint(static_cast<int>(std::lround(cx - 0.5 + (ra - 0.5) * std::cos(rad))),
+                      static_cast<int>(std::lround(cy - 0.5 - (rb - 0.5) * std::sin(rad))));
+    };
+    QPoint p0 = onEllipse(a0), p1 = onEllipse(a0 + span);
+    QPoint c(static_cast<int>(std::lround(cx - 0.5)), static_cast<int>(std::lround(cy - 0.5)));
+
+    /* 0 nothing, 1 outline, 2 fill. */
+    std::vector<uint8_t> mask(static_cast<size_t>(w) * h, 0);
+    auto at = [&](int x, int y) -> uint8_t& { return mask[static_cast<size_t>(y) * w + x]; };
+    if (pen > 0) {
+        for (int y = 0; y < h; ++y) {
+            const Row& row = rows[y];
+            for (int x = row.l; x <= row.r; ++x) {
+                bool edge = row.a + 1 >= row.b || x <= row.a || x >= row.b;
+                if (edge && inRange(angleAt(x, y)))
+                    at(x, y) = 1;
+            }
+        }
+        if (pen == 1 && kind != ArcKind::Arc) {
+            auto mark = [&](QPoint a, QPoint z) {
+                bresenham(a, z, [&](int x, int y) {
+                    if (x >= 0 && y >= 0 && x < w && y < h)
+                        at(x, y) = 1;
+                });
+                if (z.x() >= 0 && z.y() >= 0 && z.x() < w && z.y() < h)
+                    at(z.x(), z.y()) = 1;
+            };
+            if (kind == ArcKind::Pie) {
+                mark(c, p0);
+                mark(c, p1);
+            } else {
+                mark(p0, p1);
+            }
+        }
     }
-    if (kind == ArcKind::Pie) {
-        path.moveTo(cb.center());
-        path.arcTo(cb, a0, span);
-        path.closeSubpath();
-    } else {
-        path.arcMoveTo(cb, a0);
-        path.arcTo(cb, a0, span);
-        path.closeSubpath();
+    if (kind != ArcKind::Arc && dcBrush(*dc)) {
+        double mid = (a0 + span / 2) * M_PI / 180.0;
+        double mx = cx + ra * std::cos(mid), my = cy - rb * std::sin(mid);
+        auto side = [&](double x, double y) {
+            return (p1.x() + 0.5 - (p0.x() + 0.5)) * (y - (p0.y() + 0.5)) - (p1.y() - p0.y()) * (x - (p0.x() + 0.5));
+        };
+        double arcSide = side(mx, my);
+        for (int y = 0; y < h; ++y)
+            for (int x = rows[y].l; x <= rows[y].r; ++x) {
+                if (at(x, y))
+                    continue;
+                bool inside = kind == ArcKind::Pie ? inRange(angleAt(x, y))
+                                                   : (side(x + 0.5, y + 0.5) * arcSide > 0);
+                if (inside)
+                    at(x, y) = 2;
+            }
     }
-    fillShape(s, path, QRegion());
-    strokeShape(s, path);
+
+    const Brush* brush = dcBrush(*dc);
+    QBrush fill = brush ? qtBrush(*dc, *brush) : QBrush();
+    QColor penColour = QColor::fromRgb(mapColour(*dc, dcPen(*dc).lopnColor));
+    s.p->setCompositionMode(rop2Mode(dc->st.rop2));
+    s.p->setBrushOrigin(QPoint(dc->st.brushOrg.x, dc->st.brushOrg.y));
+    for (int y = 0; y < h; ++y) {
+        int x = 0;
+        while (x < w) {
+            uint8_t v = at(x, y);
+            int x0 = x;
+            while (x < w && at(x, y) == v)
+                ++x;
+            if (v == 0)
+                continue;
+            QRect run(box.x() + x0, box.y() + y, x - x0, 1);
+            if (v == 1)
+                s.p->fillRect(run, penColour);
+            else
+                s.p->fillRect(run, fill);
+        }
+    }
+    s.p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    s.touched(box);
+    if (pen > 1 && kind != ArcKind::Arc) {
+        QPoint o = box.topLeft();
+        if (kind == ArcKind::Pie) {
+            QPoint radii[3] = { p0 + o, c + o, p1 + o };
+            strokePath(s, radii, 3, false);
+        } else {
+            QPoint chord[2] = { p0 + o, p1 + o };
+            strokePath(s, chord, 2, false);
+        }
+    }
     return TRUE;
 }
 

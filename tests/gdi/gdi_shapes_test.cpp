@@ -105,6 +105,8 @@ TEST(Shapes, CurvesFitTheirBoundingBox)
     } cases[] = {
         { "ellipse", [](HDC h) { Ellipse(h, 2, 3, 14, 11); } },
         { "roundrect", [](HDC h) { RoundRect(h, 2, 3, 14, 11, 5, 5); } },
+        { "full pie", [](HDC h) { Pie(h, 2, 3, 14, 11, 14, 7, 14, 7); } },
+        { "full chord", [](HDC h) { Chord(h, 2, 3, 14, 11, 2, 7, 2, 7); } },
     };
     for (const Case& c : cases) {
         Surface s(16, 14);
@@ -131,12 +133,33 @@ TEST(Shapes, CurvesFitTheirBoundingBox)
     Ellipse(x.hdc, 2, 3, 14, 11);
     Ellipse(x.hdc, 2, 3, 14, 11);
     EXPECT_EQ(inkBox(x.image), QRect());
-    /* A quarter arc from 3 o'clock to 12 o'clock stays in the upper right. */
-    Surface a(16, 16);
+    /* A quarter arc from 3 o'clock to 12 o'clock is the upper right of the
+    ** ellipse's own outline, pixel for pixel. */
+    Surface a(16, 16), e(16, 16);
     Arc(a.hdc, 0, 0, 16, 16, 16, 8, 8, 0);
+    Ellipse(e.hdc, 0, 0, 16, 16);
     QRect ink = inkBox(a.image);
     EXPECT_GE(ink.left(), 7);
     EXPECT_LE(ink.bottom(), 8);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            if (a.at(x, y) == 0) {
+                EXPECT_EQ(e.at(x, y), 0u) << x << "," << y;
+            }
+            if (x >= 9 && y <= 6) {
+                EXPECT_EQ(a.at(x, y), e.at(x, y)) << x << "," << y;
+            }
+        }
+    /* Pies and chords drawn twice in XOR vanish. */
+    Surface p(20, 20);
+    SetROP2(p.hdc, R2_XORPEN);
+    SelectObject(p.hdc, GetStockObject(WHITE_PEN));
+    SelectObject(p.hdc, GetStockObject(GRAY_BRUSH));
+    for (int i = 0; i < 2; ++i) {
+        Pie(p.hdc, 1, 1, 19, 19, 19, 10, 10, 19);
+        Chord(p.hdc, 1, 1, 19, 19, 19, 1, 1, 19);
+    }
+    EXPECT_EQ(inkBox(p.image), QRect()) << joined(art(p.image));
 }
 
 TEST(Shapes, FloodFillStopsAtTheBorderOrFollowsTheSurface)
