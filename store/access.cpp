@@ -1239,9 +1239,12 @@ SHORT dbv_EndBulk(SHORT commit)
 {
     if (nBulkDepth == 0)
         return DBV_OK;
-    if (--nBulkDepth > 0)
+    if (nBulkDepth > 1) {
+        --nBulkDepth;
         return DBV_OK;
+    }
     dbv_BulkResume();
+    nBulkDepth = 0;
     SHORT st = commit ? EngineCommit() : EngineRollback();
     if (st != S_OKAY || !commit)
         dbnRefillAllLists();

@@ -1198,6 +1198,30 @@ void dbnDeleteLevel2Key(SHORT slot, const char* owner, LONG address)
         dbnUpdateSubCursor(slot, folder, at, next);
 }
 
+namespace {
+
+/* Moves the contents of `fresh` into `old`, so that the handles the windows
+** hold stay valid, and frees `fresh`. Returns the handle that holds the
+** contents (fresh itself when old could not grow). */
+HGLOBAL takeContents(HGLOBAL old, HGLOBAL fresh)
+{
+    DWORD size = GlobalSize(fresh);
+    HGLOBAL g = GlobalSize(old) >= size ? old : MerGlobalReAlloc(old, size, GMEM_MOVEABLE | GMEM_ZEROINIT);
+    if (!g) {
+        GlobalFree(old);
+        return fresh;
+    }
+    void* to = GlobalLock(g);
+    void* from = GlobalLock(fresh);
+    std::memcpy(to, from, size);
+    GlobalUnlock(fresh);
+    GlobalUnlock(g);
+    GlobalFree(fresh);
+    return g;
+}
+
+} // namespace
+
 void dbnRefillAllLists()
 {
     for (SHORT slot = 0; slot < DBV_SLOTS; ++slot) {
@@ -1223,28 +1247,49 @@ void dbnRefillAllLists()
                     }
                     GlobalUnlock(fresh);
                     GlobalUnlock(head->hPage[page]);
-                    GlobalFree(head->hPage[page]);
-                    head->hPage[page] = fresh;
+                    head->hPage[page] = takeContents(head->hPage[page], fresh);
                 }
                 if (opened)
                     dbnCloseOnDemand(slot);
             }
             dbnUnlockHead(slot);
         } else if (isLevelSlot(slot) && level1Handle(slot)) {
+            /* The folders afresh, each member list that was built rebuilt
+            ** into its old handle, the flags' bit 7 and the sort code kept. */
             HGLOBAL old = level1Handle(slot);
-            auto* l = static_cast<LEVEL1LIST*>(GlobalLock(old));
-            BYTE code = l ? l->bSortCode : 255;
-            if (l) {
-                freeLevel2Lists(l);
-                GlobalUnlock(old);
+            BOOL opened = FALSE;
+            if (dbnOpenOnDemand(slot, &opened) != S_OKAY)
+                continue;
+            HGLOBAL fresh = createLevel1List(slot);
+            auto* o = static_cast<LEVEL1LIST*>(GlobalLock(old));
+            auto* n = static_cast<LEVEL1LIST*>(GlobalLock(fresh));
+            if (o && n) {
+                n->bSortCode = o->bSortCode;
+                n->nEnumFolder = o->nEnumFolder;
+                n->nEnumPos = -1;
+                for (DWORD i = 0; i < o->nCount; ++i) {
+                    LEVEL1ENTRY* e = Level1Entries(o) + i;
+                    LONG at = level1Find(n, e->szName);
+                    if (at < 0 || !e->hMembers) {
+                        if (e->hMembers)
+                            GlobalFree(e->hMembers);
+                        continue;
+                    }
+                    LEVEL1ENTRY* f = Level1Entries(n) + at;
+                    f->bFlags = static_cast<BYTE>((f->bFlags & ~FOLDER_WINDOW_OPEN) | (e->bFlags & FOLDER_WINDOW_OPEN));
+                    HGLOBAL members = createLevel2List(slot, f->szName, n->bSortCode);
+                    f->hMembers = members ? takeContents(e->hMembers, members) : 0;
+                    if (!members)
+                        GlobalFree(e->hMembers);
+                }
             }
-            GlobalFree(old);
-            dbnSlot[slot].hMemDataBaseList = 0;
-            if (HGLOBAL fresh = dbnBuildLevel1(slot)) {
-                auto* n = static_cast<LEVEL1LIST*>(GlobalLock(fresh));
-                n->bSortCode = code;
+            if (n)
                 GlobalUnlock(fresh);
-            }
+            if (o)
+                GlobalUnlock(old);
+            dbnSlot[slot].hMemDataBaseList = fresh ? takeContents(old, fresh) : old;
+            if (opened)
+                dbnCloseOnDemand(slot);
         }
     }
 }
