@@ -229,6 +229,13 @@ TEST(Text, DrawTextMeasuresWrapsAndAligns)
     RECT nl { 0, 0, 200, 0 };
     EXPECT_EQ(DrawText(s.hdc, "Unpaid\nInvoices", -1, &nl, DT_CALCRECT), 2 * tm.tmHeight);
 
+    /* Tabs jump to stops every eight average character widths. */
+    RECT tab { 0, 0, 0, 0 };
+    SIZE bee;
+    GetTextExtentPoint(s.hdc, "b", 1, &bee);
+    DrawText(s.hdc, "a\tb", -1, &tab, DT_SINGLELINE | DT_EXPANDTABS | DT_CALCRECT);
+    EXPECT_EQ(tab.right, 8 * tm.tmAveCharWidth + bee.cx);
+
     /* Centred both ways on one line. */
     RECT box { 0, 0, 120, 80 };
     SetBkMode(s.hdc, TRANSPARENT);
@@ -275,9 +282,9 @@ TEST(Text, WindowsCharactersHaveTheirOwnGlyphs)
     GetCharWidth(ic, ' ', ' ', &space);
     EXPECT_GT(w[0], space);
     EXPECT_GT(w[1], 0);
-    /* Recording DCs cannot measure. */
-    HDC meta = CreateIC("NOSUCHDRIVER", nullptr, nullptr, nullptr);
-    EXPECT_EQ(meta, 0);
+    /* Devices nobody provides cannot be opened. */
+    EXPECT_EQ(CreateIC("NOSUCHDRIVER", nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(CreateDC("NOSUCHDRIVER", nullptr, nullptr, nullptr), 0);
     DeleteDC(ic);
 }
 
