@@ -94,20 +94,21 @@ TEST_F(Files, OpenFileTellsWhyANameFails)
 
 TEST_F(Files, BareDataFileNamesAreSearchedForInOrder)
 {
+    /* A name of its own: the program directory holds the real table files. */
     std::filesystem::create_directories(dir + "/work");
     ASSERT_TRUE(PlatformChangeDirectory("C:\\work"));
-    scratch::writeFile(dir + "/windows/DB_EN.D01", "windows");
+    scratch::writeFile(dir + "/windows/CXPROBE.D01", "windows");
     OFSTRUCT ofs;
-    HFILE h = OpenFile("db_en.d01", &ofs, OF_READ);
+    HFILE h = OpenFile("cxprobe.d01", &ofs, OF_READ);
     ASSERT_NE(h, HFILE_ERROR);
-    EXPECT_EQ(std::string(ofs.szPathName), dir + "/windows/DB_EN.D01");
+    EXPECT_EQ(std::string(ofs.szPathName), dir + "/windows/CXPROBE.D01");
     _lclose(h);
 
-    scratch::writeFile(dir + "/work/db_en.d01", "current");
-    EXPECT_EQ(OpenFile("DB_EN.D01", &ofs, OF_EXIST), 1);
-    EXPECT_EQ(std::string(ofs.szPathName), dir + "/work/db_en.d01");
+    scratch::writeFile(dir + "/work/cxprobe.d01", "current");
+    EXPECT_EQ(OpenFile("CXPROBE.D01", &ofs, OF_EXIST), 1);
+    EXPECT_EQ(std::string(ofs.szPathName), dir + "/work/cxprobe.d01");
 
-    EXPECT_EQ(OpenFile("db_none.d01", &ofs, OF_READ), HFILE_ERROR);
+    EXPECT_EQ(OpenFile("cxnone.d01", &ofs, OF_READ), HFILE_ERROR);
     EXPECT_EQ(ofs.nErrCode, ERROR_FILE_NOT_FOUND);
 }
 
