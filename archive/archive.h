@@ -156,6 +156,15 @@ struct ARCHIVESTATE {
     char szCurrentName[ARCHIVE_NAME_SIZE + 1];
 };
 
+/* Compresses the count files named by pNames (count 12-byte entries), read
+** from the database directory of the settings, into the archive pszArchive
+** with the encoding table the settings name. Results above. */
+int Compress(HWND hwnd, const char* pNames, int count, LPCSTR pszArchive);
+
+/* Unpacks the archive pszArchive into the directory pszDestination with the
+** decoding table the settings name. Results above. */
+int Decompress(HWND hwnd, LPCSTR pszArchive, LPCSTR pszDestination);
+
 /* Compresses the count files named by pNames (count 12-byte entries) into
 ** the archive pszArchive. Results above. Options may be nullptr. */
 int CompressEx(HWND hwnd, const char* pNames, int count, LPCSTR pszArchive, const ARCHIVEOPTIONS* pOptions);
