@@ -1,0 +1,572 @@
+/*
+** The engine's storage: SQLite connections (one per database file, shared by
+** the tasks that have the file open), their cached statements, the
+** translation of SQLite's result codes into engine statuses, the nested
+** transactions that span every file touched, and the creation and checking
+** of database files.
+**
+** The transaction states are drawn in the design notes of engine.cpp. In
+** short: the engine keeps one nesting depth for the process. A file joins
+** the transaction when a call first changes it (BEGIN IMMEDIATE, at the depth
+** of that moment); every deeper level is a SAVEPOINT on each joined file.
+** A database closed while a transaction holds its changes stays connected
+** until the outermost end, and a reopen inside the transaction gets the same
+** connection back, so it sees its own pending work.
+*/
+#include "store/engine/engine_int.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+/* The SQL of each cached statement, by STMTID. */
+const char* const aStatementSql[ST_COUNT] = {
+    /* ST_REC_GET */ "SELECT type, data FROM rec WHERE rid = ?1",
+    /* ST_REC_INSERT */ "INSERT INTO rec(type, data) VALUES (?1, ?2)",
+    /* ST_REC_UPDATE */ "UPDATE rec SET data = ?1 WHERE rid = ?2",
+    /* ST_REC_DELETE */ "DELETE FROM rec WHERE rid = ?1",
+    /* ST_REC_NEXTOFTYPE */ "SELECT rid FROM rec WHERE type = ?1 AND rid > ?2 ORDER BY rid LIMIT 1",
+    /* ST_KEY_EXISTS */ "SELECT 1 FROM key WHERE field = ?1 AND norm = ?2 LIMIT 1",
+    /* ST_KEY_GET */ "SELECT val FROM key WHERE field = ?1 AND norm = ?2 AND rid = ?3",
+    /* ST_KEY_INSERT */ "INSERT INTO key(field, norm, rid, val) VALUES (?1, ?2, ?3, ?4)",
+    /* ST_KEY_DELETE */ "DELETE FROM key WHERE field = ?1 AND norm = ?2 AND rid = ?3",
+    /* ST_KEY_SETVAL */ "UPDATE key SET val = ?1 WHERE field = ?2 AND norm = ?3 AND rid = ?4",
+    /* ST_MEM_OF */ "SELECT owner, ord FROM member WHERE rid = ?1 AND setno = ?2",
+    /* ST_MEM_ALLOF */ "SELECT setno, owner, ord FROM member WHERE rid = ?1",
+    /* ST_MEM_ANYOF */ "SELECT 1 FROM member WHERE rid = ?1 LIMIT 1",
+    /* ST_MEM_MAXORD */ "SELECT max(ord) FROM member WHERE setno = ?1 AND owner = ?2",
+    /* ST_MEM_INSERT */ "INSERT INTO member(setno, owner, ord, rid, mtype) VALUES (?1, ?2, ?3, ?4, ?5)",
+    /* ST_MEM_DELETE */ "DELETE FROM member WHERE setno = ?1 AND owner = ?2 AND ord = ?3",
+    /* ST_MEM_DELETEOF */ "DELETE FROM member WHERE rid = ?1",
+    /* ST_MEM_DELETEOWNED */ "DELETE FROM member WHERE setno = ?1 AND owner = ?2",
+    /* ST_MEM_HAS */ "SELECT 1 FROM member WHERE setno = ?1 AND owner = ?2 LIMIT 1",
+    /* ST_MEM_COUNT */ "SELECT count(*) FROM member WHERE setno = ?1 AND owner = ?2",
+};
+
+/* The schema of a new database file (see the design notes in engine.cpp). */
+const char aSchemaSql[] =
+    "CREATE TABLE meta(name TEXT PRIMARY KEY, value) WITHOUT ROWID;"
+    "CREATE TABLE rec(rid INTEGER PRIMARY KEY AUTOINCREMENT, type INTEGER NOT NULL,"
+    " data BLOB NOT NULL);"
+    "CREATE INDEX rec_type ON rec(type);"
+    "CREATE TABLE key(field INTEGER NOT NULL, norm BLOB NOT NULL, rid INTEGER NOT NULL,"
+    " val BLOB NOT NULL, PRIMARY KEY(field, norm, rid)) WITHOUT ROWID;"
+    "CREATE TABLE member(setno INTEGER NOT NULL, owner INTEGER NOT NULL, ord INTEGER NOT NULL,"
+    " rid INTEGER NOT NULL, mtype INTEGER NOT NULL, PRIMARY KEY(setno, owner, ord)) WITHOUT ROWID;"
+    "CREATE UNIQUE INDEX member_rid ON member(rid, setno);";
+
+/* The engine's transaction: one for the process (the Overview: one thread,
+** no locks). */
+struct Transactions {
+    int depth = 0;                    /* nesting depth; 0 idle */
+    SHORT doomed = 0;                 /* status of a failure that lost work; 0 none */
+    std::vector<Conn*> conns;         /* every connection, open or pending close */
+};
+Transactions E;
+
+int lastErrorLine = 0;                /* where the latest engine error was made */
+
+void closeConnection(Conn* conn, SHORT* pStatus)
+{
+    for (sqlite3_stmt*& s : conn->stmts) {
+        sqlite3_finalize(s);
+        s = nullptr;
+    }
+    for (Walker* w : conn->walkers) {
+        sqlite3_finalize(w->stmt);
+        w->stmt = nullptr;
+        w->bActive = w->bPending = false;
+    }
+    conn->walkers.clear();
+    int rc = sqlite3_close(conn->db);
+    if (rc != SQLITE_OK && pStatus && *pStatus == 0)
+        *pStatus = ENGINE_ERROR(ENGINE_S_SYSTEM);
+    for (size_t i = 0; i < E.conns.size(); i++)
+        if (E.conns[i] == conn) {
+            E.conns.erase(E.conns.begin() + (long)i);
+            break;
+        }
+    delete conn;
+}
+
+/* Closes the connections that no task uses and no transaction needs. */
+void closeUnused(SHORT* pStatus)
+{
+    for (size_t i = E.conns.size(); i-- > 0;) {
+        Conn* conn = E.conns[i];
+        if (conn->nOpen == 0 && conn->joinDepth == 0)
+            closeConnection(conn, pStatus);
+    }
+}
+
+void resetWalkers(Conn* conn)
+{
+    for (Walker* w : conn->walkers)
+        StoreWalkerReset(w);
+    conn->version++;
+}
+
+/* Runs sql on conn without dooming anything (the transaction bookkeeping
+** itself); the SQLite result code. */
+int rawExec(Conn* conn, const char* sql)
+{
+    return sqlite3_exec(conn->db, sql, nullptr, nullptr, nullptr);
+}
+
+/* Rolls back every joined connection entirely. */
+void rollbackAll()
+{
+    for (Conn* conn : E.conns) {
+        if (conn->joinDepth > 0) {
+            if (!sqlite3_get_autocommit(conn->db))
+                rawExec(conn, "ROLLBACK");
+            conn->joinDepth = 0;
+        }
+        resetWalkers(conn);
+    }
+}
+
+SHORT mapResult(int rc)
+{
+    switch (rc & 0xFF) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE:
+        return ENGINE_S_OKAY;
+    case SQLITE_FULL:
+        return ENGINE_S_DISKFULL;
+    case SQLITE_NOMEM:
+        return ENGINE_S_NOMEMORY;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_CANTOPEN:
+    case SQLITE_SCHEMA:
+        return ENGINE_S_BADDATABASE;
+    case SQLITE_IOERR:
+        if (rc == SQLITE_IOERR_READ || rc == SQLITE_IOERR_SHORT_READ)
+            return ENGINE_S_READERROR;
+        if (rc == SQLITE_IOERR_NOMEM)
+            return ENGINE_S_NOMEMORY;
+        return ENGINE_S_WRITEERROR;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return ENGINE_S_WRITEERROR;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return ENGINE_S_BUSY;
+    default:
+        return ENGINE_S_SYSTEM;
+    }
+}
+
+unsigned readBE(const unsigned char* p, int n)
+{
+    unsigned v = 0;
+    for (int i = 0; i < n; i++)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+} // namespace
+
+SHORT EngineErrorAt(SHORT status, int line)
+{
+    lastErrorLine = line;
+    return status;
+}
+
+void EngineNormKey(const BYTE* val, int len, BYTE* norm)
+{
+    for (int i = 0; i < len; i++) {
+        BYTE c = val[i];
+        if (c >= 'a' && c <= 'z')
+            c = (BYTE)(c - 'a' + 'A');
+        norm[i] = (BYTE)(c ^ 0x80);
+    }
+}
+
+int EngineKeyComp(const void* a, const void* b, int len)
+{
+    const BYTE* pa = (const BYTE*)a;
+    const BYTE* pb = (const BYTE*)b;
+    for (int i = 0; i < len; i++) {
+        int ca = pa[i], cb = pb[i];
+        ca = (ca >= 'a' && ca <= 'z') ? ca - 'a' + 'A' : (signed char)ca;
+        cb = (cb >= 'a' && cb <= 'z') ? cb - 'a' + 'A' : (signed char)cb;
+        if (ca != cb)
+            return ca - cb;
+    }
+    return 0;
+}
+
+int EngineKeyLength(const char* database, LONG field)
+{
+    const FIELDDEF* pField = DictField(DictDatabase(database), field);
+    return pField && pField->eKey != KK_NONE ? pField->length : 0;
+}
+
+sqlite3_stmt* StoreStatement(Conn* conn, STMTID id, SHORT* pStatus)
+{
+    sqlite3_stmt*& s = conn->stmts[id];
+    if (!s) {
+        int rc = sqlite3_prepare_v3(conn->db, aStatementSql[id], -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+        if (rc != SQLITE_OK) {
+            *pStatus = StoreStatus(conn, rc);
+            s = nullptr;
+            return nullptr;
+        }
+    } else {
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+    }
+    return s;
+}
+
+SHORT StoreStatus(Conn* conn, int rc)
+{
+    SHORT status = mapResult(rc);
+    if (status == ENGINE_S_OKAY)
+        return status;
+    if (conn && conn->joinDepth > 0 && sqlite3_get_autocommit(conn->db)) {
+        /* SQLite rolled the file's whole transaction back: what the engine's
+        ** transaction did there is lost, so all of it must go. */
+        conn->joinDepth = 0;
+        if (E.doomed == 0)
+            E.doomed = status;
+        resetWalkers(conn);
+    }
+    return ENGINE_ERROR(status);
+}
+
+SHORT StoreExec(Conn* conn, const char* sql)
+{
+    int rc = rawExec(conn, sql);
+    return rc == SQLITE_OK ? ENGINE_S_OKAY : StoreStatus(conn, rc);
+}
+
+SHORT StoreWalkerPrepare(Conn* conn, Walker* w, const char* sql)
+{
+    if (w->stmt)
+        return ENGINE_S_OKAY;
+    int rc = sqlite3_prepare_v3(conn->db, sql, -1, SQLITE_PREPARE_PERSISTENT, &w->stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        w->stmt = nullptr;
+        return StoreStatus(conn, rc);
+    }
+    return ENGINE_S_OKAY;
+}
+
+void StoreWalkerReset(Walker* w)
+{
+    if (w->bActive && w->stmt)
+        sqlite3_reset(w->stmt);
+    w->bActive = w->bPending = false;
+}
+
+/* ---- Transactions ---- */
+
+SHORT EngineBeginTransaction(void)
+{
+    int level = E.depth + 1;
+    if (E.doomed == 0) {
+        char sql[32];
+        std::snprintf(sql, sizeof sql, "SAVEPOINT s%d", level);
+        for (Conn* conn : E.conns)
+            if (conn->joinDepth > 0) {
+                int rc = rawExec(conn, sql);
+                if (rc != SQLITE_OK)
+                    StoreStatus(conn, rc);
+            }
+    }
+    E.depth = level;
+    return E.doomed;
+}
+
+SHORT EngineCommit(void)
+{
+    if (E.depth == 0)
+        return ENGINE_ERROR(ENGINE_S_NOTRANSACTION);
+    int level = E.depth;
+    SHORT status = ENGINE_S_OKAY;
+    if (E.doomed != 0) {
+        status = E.doomed;
+        if (level == 1) {
+            rollbackAll();
+            E.doomed = 0;
+        }
+    } else if (level == 1) {
+        for (Conn* conn : E.conns) {
+            if (conn->joinDepth == 0)
+                continue;
+            int rc = rawExec(conn, "COMMIT");
+            if (rc != SQLITE_OK) {
+                status = ENGINE_ERROR(mapResult(rc));
+                break;
+            }
+            conn->joinDepth = 0;
+        }
+        if (status != ENGINE_S_OKAY)
+            rollbackAll();   /* files committed before the failure keep their work */
+    } else {
+        char sql[32];
+        std::snprintf(sql, sizeof sql, "RELEASE s%d", level);
+        for (Conn* conn : E.conns) {
+            if (conn->joinDepth == level)
+                conn->joinDepth = level - 1;
+            else if (conn->joinDepth > 0) {
+                int rc = rawExec(conn, sql);
+                if (rc != SQLITE_OK && status == ENGINE_S_OKAY)
+                    status = StoreStatus(conn, rc);
+            }
+        }
+        if (E.doomed != 0)
+            status = E.doomed;
+    }
+    E.depth = level - 1;
+    if (E.depth == 0)
+        closeUnused(nullptr);
+    return status;
+}
+
+SHORT EngineRollback(void)
+{
+    if (E.depth == 0)
+        return ENGINE_ERROR(ENGINE_S_NOTRANSACTION);
+    int level = E.depth;
+    char sql[64];
+    std::snprintf(sql, sizeof sql, "ROLLBACK TO s%d; RELEASE s%d", level, level);
+    for (Conn* conn : E.conns) {
+        if (conn->joinDepth >= level) {
+            if (!sqlite3_get_autocommit(conn->db))
+                rawExec(conn, "ROLLBACK");
+            conn->joinDepth = 0;
+        } else if (conn->joinDepth > 0) {
+            int rc = rawExec(conn, sql);
+            if (rc != SQLITE_OK)
+                StoreStatus(conn, rc);
+        }
+        resetWalkers(conn);
+    }
+    E.depth = level - 1;
+    if (E.depth == 0) {
+        E.doomed = 0;
+        closeUnused(nullptr);
+    }
+    return ENGINE_S_OKAY;
+}
+
+int EngineTransactionDepth(void)
+{
+    return E.depth;
+}
+
+SHORT StoreWriteBegin(Conn* conn, WRITESCOPE* scope)
+{
+    scope->bOwn = false;
+    if (E.depth == 0) {
+        EngineBeginTransaction();
+        scope->bOwn = true;
+    }
+    if (E.doomed != 0)
+        return E.doomed;
+    resetWalkers(conn);
+    if (conn->joinDepth == 0) {
+        int rc = rawExec(conn, "BEGIN IMMEDIATE");
+        if (rc != SQLITE_OK)
+            return StoreStatus(conn, rc);
+        conn->joinDepth = E.depth;
+    }
+    return ENGINE_S_OKAY;
+}
+
+SHORT StoreWriteEnd(Conn* conn, WRITESCOPE* scope, SHORT status)
+{
+    resetWalkers(conn);
+    if (!scope->bOwn)
+        return status;
+    scope->bOwn = false;
+    if (status < 0) {
+        EngineRollback();
+        return status;
+    }
+    SHORT commit = EngineCommit();
+    return commit != ENGINE_S_OKAY ? commit : status;
+}
+
+/* ---- Files ---- */
+
+SHORT StoreCheckHeader(const char* path)
+{
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return ENGINE_ERROR(ENGINE_S_BADDATABASE);
+    unsigned char h[100];
+    struct stat st;
+    ssize_t n = read(fd, h, sizeof h);
+    bool bOk = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && n == (ssize_t)sizeof h;
+    close(fd);
+    if (!bOk || std::memcmp(h, "SQLite format 3", 16) != 0)
+        return ENGINE_ERROR(ENGINE_S_BADDATABASE);
+    unsigned pageSize = readBE(h + 16, 2);
+    if (pageSize == 1)
+        pageSize = 65536;
+    unsigned long long pages = readBE(h + 28, 4);
+    /* The page count in the header is trusted when the counter it was
+    ** written with is the file's change counter (as SQLite does), and when
+    ** no write-ahead log is waiting to complete the file: a checkpoint cut
+    ** short writes the header before the pages that follow it. */
+    struct stat wal;
+    bool bWal = stat((std::string(path) + "-wal").c_str(), &wal) == 0 && wal.st_size > 0;
+    if (!bWal && readBE(h + 92, 4) == readBE(h + 24, 4) && (unsigned long long)st.st_size < pages * pageSize)
+        return ENGINE_ERROR(ENGINE_S_BADDATABASE);   /* truncated */
+    if ((int)readBE(h + 68, 4) != ENGINE_APPLICATION_ID || (int)readBE(h + 60, 4) != ENGINE_SCHEMA_VERSION)
+        return ENGINE_ERROR(ENGINE_S_BADDATABASE);   /* not ours, or another schema */
+    return ENGINE_S_OKAY;
+}
+
+/* Runs the read-only checks of a freshly opened file: the meta rows. */
+static SHORT checkMeta(Conn* conn)
+{
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(conn->db,
+                                "SELECT (SELECT value FROM meta WHERE name = 'database'),"
+                                " (SELECT value FROM meta WHERE name = 'schema')",
+                                -1, &s, nullptr);
+    SHORT status = ENGINE_S_OKAY;
+    if (rc != SQLITE_OK)
+        status = mapResult(rc) == ENGINE_S_SYSTEM ? ENGINE_S_BADDATABASE : mapResult(rc);
+    else if ((rc = sqlite3_step(s)) != SQLITE_ROW)
+        status = mapResult(rc) == ENGINE_S_OKAY ? ENGINE_S_BADDATABASE : mapResult(rc);
+    else {
+        const char* name = (const char*)sqlite3_column_text(s, 0);
+        if (!name || std::strcmp(name, conn->def->pszName) != 0 ||
+            sqlite3_column_int(s, 1) != ENGINE_SCHEMA_VERSION)
+            status = ENGINE_S_BADDATABASE;
+    }
+    sqlite3_finalize(s);
+    return status == ENGINE_S_OKAY ? status : ENGINE_ERROR(status);
+}
+
+SHORT StoreConnAcquire(const std::string& path, const DBDEF* def, Conn** ppConn)
+{
+    *ppConn = nullptr;
+    char real[PATH_MAX];
+    if (!realpath(path.c_str(), real))
+        return ENGINE_ERROR(errno == ENAMETOOLONG ? ENGINE_S_PATHTOOLONG : ENGINE_S_BADDATABASE);
+    for (Conn* conn : E.conns)
+        if (conn->id == real) {
+            if (conn->def != def)
+                return ENGINE_ERROR(ENGINE_S_BADDATABASE);
+            conn->nOpen++;
+            *ppConn = conn;
+            return ENGINE_S_OKAY;
+        }
+    /* Nothing may be written to a file that is not a database of ours. */
+    SHORT status = StoreCheckHeader(real);
+    if (status != ENGINE_S_OKAY)
+        return status;
+    Conn* conn = new Conn;
+    conn->path = path;
+    conn->id = real;
+    conn->def = def;
+    int rc = sqlite3_open_v2(real, &conn->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(conn->db, 5000);
+        status = checkMeta(conn);
+        if (status == ENGINE_S_OKAY)
+            status = StoreExec(conn, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+                                     " PRAGMA cache_size=-8192; PRAGMA temp_store=MEMORY");
+    } else
+        status = ENGINE_ERROR(mapResult(rc) == ENGINE_S_NOMEMORY ? ENGINE_S_NOMEMORY : ENGINE_S_BADDATABASE);
+    if (status != ENGINE_S_OKAY) {
+        sqlite3_close(conn->db);
+        delete conn;
+        return status;
+    }
+    conn->nOpen = 1;
+    E.conns.push_back(conn);
+    *ppConn = conn;
+    return ENGINE_S_OKAY;
+}
+
+void StoreConnRelease(Conn* conn, SHORT* pStatus)
+{
+    conn->nOpen--;
+    if (conn->nOpen == 0 && conn->joinDepth == 0)
+        closeConnection(conn, pStatus);
+}
+
+SHORT EngineCreateDatabase(const char* dir, const char* name)
+{
+    const DBDEF* def = DictDatabase(name);
+    if (!def)
+        return ENGINE_ERROR(ENGINE_S_BADDATABASE);
+    std::string path = (dir && *dir ? std::string(dir) : std::string(".")) + "/" + name;
+    if (path.size() >= PATH_MAX - 16)
+        return ENGINE_ERROR(ENGINE_S_PATHTOOLONG);
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0)
+        return ENGINE_ERROR(ENGINE_S_EXISTS);
+    /* The file is built under a temporary name and linked into place, so a
+    ** crash never leaves a half-made database under the real name, and an
+    ** existing file is never replaced. */
+    std::string temp = path + ".new";
+    unlink(temp.c_str());
+    unlink((temp + "-wal").c_str());
+    unlink((temp + "-shm").c_str());
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno == ENOSPC || errno == EDQUOT)
+            return ENGINE_ERROR(ENGINE_S_DISKFULL);
+        if (errno == ENAMETOOLONG)
+            return ENGINE_ERROR(ENGINE_S_PATHTOOLONG);
+        return ENGINE_ERROR(ENGINE_S_WRITEERROR);
+    }
+    close(fd);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE, nullptr);
+    if (rc == SQLITE_OK) {
+        char sql[sizeof aSchemaSql + 512];
+        std::snprintf(sql, sizeof sql,
+                      "PRAGMA page_size=4096; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+                      " BEGIN; %s"
+                      " INSERT INTO meta VALUES ('database', '%s'), ('schema', %d);"
+                      " PRAGMA application_id=%d; PRAGMA user_version=%d; COMMIT;",
+                      aSchemaSql, def->pszName, ENGINE_SCHEMA_VERSION, ENGINE_APPLICATION_ID,
+                      ENGINE_SCHEMA_VERSION);
+        rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    }
+    SHORT status = rc == SQLITE_OK ? ENGINE_S_OKAY : ENGINE_ERROR(mapResult(rc));
+    if (sqlite3_close(db) != SQLITE_OK && status == ENGINE_S_OKAY)
+        status = ENGINE_ERROR(ENGINE_S_SYSTEM);
+    if (status == ENGINE_S_OKAY) {
+        fd = open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || fsync(fd) != 0)
+            status = ENGINE_ERROR(ENGINE_S_WRITEERROR);
+        if (fd >= 0)
+            close(fd);
+    }
+    if (status == ENGINE_S_OKAY && link(temp.c_str(), path.c_str()) != 0)
+        status = ENGINE_ERROR(errno == EEXIST ? ENGINE_S_EXISTS : ENGINE_S_WRITEERROR);
+    unlink(temp.c_str());
+    unlink((temp + "-wal").c_str());
+    unlink((temp + "-shm").c_str());
+    if (status == ENGINE_S_OKAY) {
+        /* Make the new name durable. */
+        std::string d = dir && *dir ? dir : ".";
+        fd = open(d.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            fsync(fd);
+            close(fd);
+        }
+    }
+    return status;
+}
