@@ -37,41 +37,11 @@ Bytes encodeFast(const Bytes& table, const Bytes& data, size_t block = 0)
     return out;
 }
 
-/* Decodes the way the archive reader does: input handed over in pieces of
-** `piece` bytes, the unread bits carried into the next piece, a small output
-** buffer emptied whenever the decoder asks. */
 RefDecoded decodeFast(const Bytes& table, const Bytes& in, size_t piece, size_t outRoom = 300)
 {
     static ARCDECODER dec;
     EXPECT_TRUE(CodecLoadDecoder(&dec, table.data()));
-    RefDecoded r;
-    Bytes window;
-    size_t fed = 0;
-    size_t bit = 0;
-    size_t consumed = 0;   /* bytes of `in` before window[0] */
-    Bytes out(outRoom);
-    for (;;) {
-        size_t made = 0;
-        int rc = CodecDecode(&dec, window.data(), window.size(), &bit, out.data(), out.size(), &made);
-        r.out.insert(r.out.end(), out.begin(), out.begin() + static_cast<std::ptrdiff_t>(made));
-        if (rc == CODEC_END) {
-            r.bEnd = true;
-            r.cbUsed = consumed + (bit + 7) / 8;
-            return r;
-        }
-        if (rc == CODEC_OUTPUT_FULL)
-            continue;
-        EXPECT_EQ(rc, CODEC_NEED_INPUT);
-        if (fed == in.size())
-            return r;
-        window.erase(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(bit / 8));
-        consumed += bit / 8;
-        bit %= 8;
-        size_t n = std::min(piece, in.size() - fed);
-        window.insert(window.end(), in.begin() + static_cast<std::ptrdiff_t>(fed),
-                      in.begin() + static_cast<std::ptrdiff_t>(fed + n));
-        fed += n;
-    }
+    return DecodeInPieces(&dec, in.data(), in.size(), piece, outRoom);
 }
 
 Bytes text(const char* s)

@@ -1,10 +1,14 @@
 /*
-** The plain model of the archive format (archive_reference.h). It uses only
-** the table images, decode_value and lengths, never the real coder.
+** The plain model of the archive format (archive_reference.h). The model
+** uses only the table images, decode_value and lengths, never the real
+** coder; DecodeInPieces at the end drives the real decoder.
 */
 #include "tests/archive/archive_reference.h"
 
 #include "archive/code_table.h"
+#include "archive/codec.h"
+
+#include <cstdlib>
 
 #include <cstring>
 
@@ -120,6 +124,35 @@ std::vector<Bytes> RefLayout(const uint8_t* pbEncodeTable, const std::vector<Ref
         }
     }
     return volumes;
+}
+
+RefDecoded DecodeInPieces(const ARCDECODER* pDec, const uint8_t* pb, size_t cb, size_t piece, size_t room)
+{
+    RefDecoded r;
+    Bytes window, out(room);
+    size_t fed = 0, bit = 0, consumed = 0;
+    for (;;) {
+        size_t made = 0;
+        int rc = CodecDecode(pDec, window.data(), window.size(), &bit, out.data(), out.size(), &made);
+        r.out.insert(r.out.end(), out.begin(), out.begin() + static_cast<std::ptrdiff_t>(made));
+        if (rc == CODEC_END) {
+            r.bEnd = true;
+            r.cbUsed = consumed + (bit + 7) / 8;
+            return r;
+        }
+        if (rc == CODEC_OUTPUT_FULL)
+            continue;
+        if (rc != CODEC_NEED_INPUT)
+            std::abort();
+        if (fed == cb)
+            return r;
+        window.erase(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(bit / 8));
+        consumed += bit / 8;
+        bit %= 8;
+        size_t n = std::min(piece, cb - fed);
+        window.insert(window.end(), pb + fed, pb + fed + n);
+        fed += n;
+    }
 }
 
 Bytes RefEncodeTable()

@@ -40,6 +40,13 @@ struct RefFile {
 std::vector<Bytes> RefLayout(const uint8_t* pbEncodeTable, const std::vector<RefFile>& files,
                              const std::vector<int64_t>& afFree, const uint16_t aTime[9]);
 
+struct ARCDECODER;
+
+/* Drives the real decoder the way the archive reader does: the input handed
+** over in pieces of `piece` bytes with the unread bits carried into the next
+** piece, an output of `room` bytes emptied whenever the decoder asks. */
+RefDecoded DecodeInPieces(const ARCDECODER* pDec, const uint8_t* pb, size_t cb, size_t piece, size_t room);
+
 /* The built-in tables' images. */
 Bytes RefEncodeTable();
 Bytes RefDecodeTable();

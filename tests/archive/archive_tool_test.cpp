@@ -90,6 +90,8 @@ TEST_F(ArchiveToolTest, ReportsWrongUseAndBadArchivesWithItsExitStatus)
     fs::create_directories(dir / "d");
     writeFile(dir / "d" / "x", {4});
     writeFile(dir / "notarc", Bytes(100, 'n'));
+    writeFile(dir / "x.pac", {0});
+    writeFile(dir / "x.pac.2", {0});
     Bytes evil = readFile(dir / "x");
     {
         /* An archive whose second name climbs out of the destination. */
@@ -128,6 +130,8 @@ TEST_F(ArchiveToolTest, ReportsWrongUseAndBadArchivesWithItsExitStatus)
         {"pack a.pac x X.dup d/../X", 1, "fatal: 'x' and 'd/../X' have the same name"},
         {"pack a.pac twelve_chars", 1, "fatal: 'twelve_chars': the name is longer than 11 characters"},
         {"pack no/dir/a.pac x", 1, "fatal: 'no/dir/a.pac': the archive cannot be created"},
+        {"pack x.pac x.pac", 1, "fatal: 'x.pac' is the archive being written"},
+        {"pack d/../x.pac x.pac.2", 1, "fatal: 'x.pac.2' is the archive being written"},
         {"list missing.pac", 1, "fatal: cannot open 'missing.pac': No such file or directory"},
         {"test notarc", 1, "error: not a Cardinex archive file"},
         {"unpack evil.pac out", 1, "error: invalid file name"},

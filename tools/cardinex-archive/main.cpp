@@ -20,6 +20,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cinttypes>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -132,6 +133,36 @@ static void file_done(void* ctx, LPCSTR name, uint64_t size, HFILE)
 static int64_t diskette_space(const char*)
 {
     return volume_size;
+}
+
+/* TRUE when file is the archive or one of its further volumes: packing it
+** would read what is being written. */
+static bool is_archive_file(const char* archive, const char* file)
+{
+    char full_archive[PATH_MAX], full_file[PATH_MAX];
+    if (!realpath(file, full_file))
+        return false;
+    /* The archive need not exist yet: compare with its directory's real name. */
+    std::string dir = archive, base = archive;
+    size_t slash = dir.find_last_of('/');
+    if (slash == std::string::npos) {
+        dir = ".";
+    } else {
+        base = dir.substr(slash + 1);
+        dir = slash == 0 ? "/" : dir.substr(0, slash);
+    }
+    if (!realpath(dir.c_str(), full_archive))
+        return false;
+    std::string a = std::string(full_archive) + (std::strcmp(full_archive, "/") == 0 ? "" : "/") + base;
+    std::string f = full_file;
+    if (f == a)
+        return true;
+    if (f.size() <= a.size() + 1 || f.compare(0, a.size() + 1, a + ".") != 0)
+        return false;
+    for (size_t i = a.size() + 1; i < f.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(f[i])))
+            return false;
+    return true;
 }
 
 static ARCHIVEOPTIONS options_for(tool_state* t, const BYTE* table)
@@ -304,6 +335,10 @@ static int cmd_pack(tool_state* t, int argc, char** argv)
                 std::fprintf(stderr, "fatal: '%s' and '%s' have the same name\n", argv[i + j], file);
                 return kExitFailed;
             }
+        }
+        if (is_archive_file(t->archive, file)) {
+            std::fprintf(stderr, "fatal: '%s' is the archive being written\n", file);
+            return kExitFailed;
         }
         HFILE hf = _lopen(file, OF_READ);
         if (hf == HFILE_ERROR || PlatformIsDirectory(file)) {
