@@ -439,8 +439,12 @@ BOOL SetWindowPosImpl(HWND hwnd, HWND hwndInsertAfter, int x, int y, int cx, int
         (bShow || bSized || bMoved || bRestacked || (wp.flags & SWP_FRAMECHANGED))) {
         InvalidateFrame(hwnd);
         InvalidateRect(hwnd, nullptr, TRUE);
-        if (!bTop && (bSized || bMoved || bShow))
-            InvalidateArea(hwnd, ComputeFrameLayout(hwnd).rcClient);
+        /* What it covers now, its children included, must be drawn. */
+        if (bSized || bShow || (bMoved && !bTop)) {
+            RECT rcAll;
+            GetClientRect(hwnd, &rcAll);
+            InvalidateArea(hwnd, rcAll);
+        }
     } else if (bVisibleNow && (wp.flags & SWP_FRAMECHANGED)) {
         InvalidateFrame(hwnd);
     }
