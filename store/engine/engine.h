@@ -32,8 +32,10 @@
 ** text field as a zero-terminated text of at most the key's length (shorter
 ** texts are padded with zero bytes, so a literal "D" is fine); for a
 ** compound key (professional 16 and 14/1010/2009, the analysis keys) as the
-** key's full length of bytes. nullptr or an empty text means "no value": the
-** find fails with 2 and leaves the position before the first key.
+** key's full length of bytes. nullptr means "no value": the find fails with
+** 2 and leaves the position before the first key, so that EngineNextKey
+** gives the first. An empty text is a value, the empty name (zero bytes),
+** which sorts after names beginning with a byte over 127.
 **
 ** Transactions belong to the engine, not to a task: EngineBeginTransaction
 ** ... EngineCommit or EngineRollback nest, and cover every database touched
@@ -219,7 +221,12 @@ SHORT EngineBeginTransaction(void);
 ** back. After a failure that lost the transaction, inner commits return that
 ** failure too and the outermost commit rolls back. */
 SHORT EngineCommit(void);
-/* Undoes the work of the innermost transaction only. */
+/* Undoes the work of the innermost transaction only.
+** A disk found full, memory exhausted or an I/O error in the middle of a
+** transaction costs the whole transaction (SQLite cannot keep the rest):
+** the failing call returns the status, later calls and every commit return
+** it too, and the outermost EngineCommit or EngineRollback ends it with
+** nothing of it stored. */
 SHORT EngineRollback(void);
 /* Nesting depth: 0 outside any transaction. */
 int EngineTransactionDepth(void);

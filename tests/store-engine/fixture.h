@@ -98,7 +98,7 @@ inline TIMEFORM TimeForm(const char* client, const char* activity, const char* l
 inline COMMENTLINE Line(const char* text)
 {
     COMMENTLINE l = Zeroed<COMMENTLINE>();
-    std::strncpy(l.achText, text, sizeof l.achText);
+    std::memcpy(l.achText, text, std::min(std::strlen(text), sizeof l.achText));
     return l;
 }
 

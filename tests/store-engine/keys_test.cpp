@@ -68,9 +68,9 @@ TEST_F(EngineKeys, UniqueKeyRefusesTheSameNameInAnyCase)
     /* Renaming another client onto it is refused too; its own case may change. */
     CLIENT other = Client("Carter");
     Create(RT_CLIENT, &other, dbn);
-    EXPECT_EQ(EngineWriteField(0, "baker & sons", &task, dbn), ENGINE_S_DUPLICATE);
+    EXPECT_EQ(EngineWriteField(0, NameKey("baker & sons").b, &task, dbn), ENGINE_S_DUPLICATE);
     ASSERT_EQ(EngineSetAddress(addr, &task, dbn), ENGINE_S_OKAY);
-    EXPECT_EQ(EngineWriteField(0, "BAKER & sons", &task, dbn), ENGINE_S_OKAY);
+    EXPECT_EQ(EngineWriteField(0, NameKey("BAKER & sons").b, &task, dbn), ENGINE_S_OKAY);
     EXPECT_EQ(Keys(KEY_CLIENT, dbn), (std::vector<std::string>{"BAKER & sons", "Carter"}));
 }
 
@@ -232,7 +232,7 @@ TEST_F(EngineKeys, OptionalKeysAreEnteredRemovedAndFollowTheRecord)
 
     /* A rewrite moves the entered key; the integrity check at the end sees it match. */
     ASSERT_EQ(EngineSetAddress(a1, &task, dbn), ENGINE_S_OKAY);
-    ASSERT_EQ(EngineWriteField(4, "Advice", &task, dbn), ENGINE_S_OKAY);
+    ASSERT_EQ(EngineWriteField(4, NameKey("Advice").b, &task, dbn), ENGINE_S_OKAY);
     ASSERT_EQ(EngineFirstKey(KEY_TIME_PRO_OTHER, &task, dbn), ENGINE_S_OKAY);
     EngineGetAddress(&cur, &task, dbn);
     EXPECT_EQ(cur, a1);

@@ -1,0 +1,267 @@
+/*
+** Database files and transactions: files that are missing, damaged or of
+** another schema fail to open and stay as they are; creation never
+** overwrites; nested transactions; a full disk; databases closed and opened
+** inside a transaction; numbering when a database in the middle closes.
+*/
+#include "fixture.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+
+using namespace enginetest;
+
+namespace {
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Spit(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+class EngineFiles : public EngineTest {
+protected:
+    /* The number of clients in db_cli, read through a connection of its own. */
+    int CountClients()
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2((dir + "/db_cli").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM rec", -1, &s, nullptr);
+        int n = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+        return n;
+    }
+
+    /* The pages of db_cli as committed. */
+    LONG PageCount()
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2((dir + "/db_cli").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA page_count", -1, &s, nullptr);
+        LONG n = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+        return n;
+    }
+
+    void AddClient(SHORT dbn, const std::string& name, SHORT want = ENGINE_S_OKAY)
+    {
+        CLIENT c = Client(name.c_str());
+        EXPECT_EQ(EngineCreateRecord(RT_CLIENT, &c, &task, dbn), want) << name;
+    }
+};
+
+TEST_F(EngineFiles, DamagedFilesFailToOpenAndStayAsTheyAre)
+{
+    std::string good = Slurp(dir + "/db_cli");
+    ASSERT_GT(good.size(), 4096u);
+    std::string newer = good;
+    newer[63] = (char)(newer[63] + 1);   /* user_version, big-endian at offset 60 */
+    struct Case {
+        const char* what;
+        const char* file;   /* the file the database db_cli is given */
+        std::string bytes;
+        bool bMissing;
+    } cases[] = {
+        {"missing", "db_cli", "", true},
+        {"empty", "db_cli", "", false},
+        {"truncated", "db_cli", good.substr(0, good.size() / 2 + 100), false},
+        {"not a database", "db_cli", std::string(8192, 'x'), false},
+        {"a text file", "db_cli", "Cardinex clients\r\nBaker\r\n", false},
+        {"a newer schema", "db_cli", newer, false},
+        {"another program's database", "db_cli", "", false},
+        {"another of our databases", "db_cli", Slurp(dir + "/db_act"), false},
+    };
+    {
+        /* A SQLite file that is not ours. */
+        std::string path = dir + "/foreign";
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_exec(db, "CREATE TABLE rec(rid, type, data); INSERT INTO rec VALUES (1, 2, 3)", nullptr, nullptr,
+                     nullptr);
+        sqlite3_close(db);
+        cases[6].bytes = Slurp(path);
+    }
+    for (const Case& c : cases) {
+        std::string path = dir + "/" + c.file;
+        std::remove(path.c_str());
+        if (!c.bMissing)
+            Spit(path, c.bytes);
+        ASSERT_EQ(EngineOpenFirst(DB_CLI, "o", &task), ENGINE_S_BADDATABASE) << c.what;
+        struct stat st;
+        if (c.bMissing) {
+            EXPECT_NE(stat(path.c_str(), &st), 0) << c.what << ": the open created a file";
+        } else {
+            EXPECT_EQ(Slurp(path), c.bytes) << c.what << ": the open changed the file";
+        }
+        EXPECT_NE(stat((path + "-wal").c_str(), &st), 0) << c.what;
+    }
+    bCheckAtEnd = false;
+    std::vector<std::string> problems = Problems(dir);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].rfind("db_cli: ", 0), 0u);
+}
+
+TEST_F(EngineFiles, CreationNeverOverwritesAndNamesMustBeOurs)
+{
+    SHORT dbn = Open(DB_CLI);
+    AddClient(dbn, "Baker");
+    EngineCloseAll(&task);
+    std::string before = Slurp(dir + "/db_cli");
+    EXPECT_EQ(EngineCreateDatabase(dir.c_str(), DB_CLI), ENGINE_S_EXISTS);
+    EXPECT_EQ(EngineCreateDatabases(dir.c_str()), ENGINE_S_EXISTS);
+    EXPECT_EQ(Slurp(dir + "/db_cli"), before);
+    EXPECT_EQ(EngineCreateDatabase(dir.c_str(), "db_xyz"), ENGINE_S_BADDATABASE);
+    EXPECT_EQ(EngineOpenFirst("../db_cli", "o", &task), ENGINE_S_BADDATABASE);
+    EXPECT_EQ(EngineOpenFirst(DB_CLI, "q", &task), ENGINE_S_BADMODE);
+    EXPECT_EQ(EngineSetGlobalPath(std::string(5000, 'd').c_str(), &task), ENGINE_S_PATHTOOLONG);
+    EXPECT_EQ(CountClients(), 1);
+}
+
+TEST_F(EngineFiles, NestedTransactionsUndoOnlyTheirOwnWork)
+{
+    SHORT dbn = Open(DB_CLI);
+    ASSERT_EQ(EngineBeginTransaction(), ENGINE_S_OKAY);
+    AddClient(dbn, "Outer");
+    ASSERT_EQ(EngineBeginTransaction(), ENGINE_S_OKAY);
+    AddClient(dbn, "Inner kept");
+    ASSERT_EQ(EngineCommit(), ENGINE_S_OKAY);
+    ASSERT_EQ(EngineBeginTransaction(), ENGINE_S_OKAY);
+    AddClient(dbn, "Inner undone");
+    ASSERT_EQ(EngineRollback(), ENGINE_S_OKAY);
+    EXPECT_EQ(EngineTransactionDepth(), 1);
+    EXPECT_EQ(CountClients(), 0);   /* nothing is visible outside before the commit */
+    ASSERT_EQ(EngineCommit(), ENGINE_S_OKAY);
+    EXPECT_EQ(Keys(KEY_CLIENT, dbn), (std::vector<std::string>{"Inner kept", "Outer"}));
+    EXPECT_EQ(CountClients(), 2);
+
+    ASSERT_EQ(EngineBeginTransaction(), ENGINE_S_OKAY);
+    AddClient(dbn, "Gone");
+    ASSERT_EQ(EngineBeginTransaction(), ENGINE_S_OKAY);
+    AddClient(dbn, "Gone too");
+    ASSERT_EQ(EngineCommit(), ENGINE_S_OKAY);
+    ASSERT_EQ(EngineRollback(), ENGINE_S_OKAY);
+    EXPECT_EQ(Keys(KEY_CLIENT, dbn), (std::vector<std::string>{"Inner kept", "Outer"}));
+    EXPECT_EQ(EngineCommit(), ENGINE_S_NOTRANSACTION);
+    EXPECT_EQ(EngineRollback(), ENGINE_S_NOTRANSACTION);
+}
+
+TEST_F(EngineFiles, ADatabaseClosedInsideATransactionKeepsItsWorkPending)
+{
+    ASSERT_EQ(EngineBeginTransaction(), ENGINE_S_OKAY);
+    SHORT dbn = Open(DB_CLI);
+    AddClient(dbn, "Pending");
+    ASSERT_EQ(EngineCloseOne(dbn, &task), ENGINE_S_OKAY);
+    nOpen = 0;
+    dbn = Open(DB_CLI);   /* the same connection: it sees its own work */
+    EXPECT_EQ(Keys(KEY_CLIENT, dbn), std::vector<std::string>{"Pending"});
+    ASSERT_EQ(EngineCloseOne(dbn, &task), ENGINE_S_OKAY);
+    ASSERT_EQ(EngineEndTask(&task), ENGINE_S_OKAY);
+    ASSERT_EQ(EngineRollback(), ENGINE_S_OKAY);
+    EXPECT_EQ(CountClients(), 0);
+
+    ASSERT_EQ(EngineBeginTask(&task), ENGINE_S_OKAY);
+    ASSERT_EQ(EngineSetGlobalPath(dir.c_str(), &task), ENGINE_S_OKAY);
+    ASSERT_EQ(EngineBeginTransaction(), ENGINE_S_OKAY);
+    nOpen = 0;
+    dbn = Open(DB_CLI);
+    AddClient(dbn, "Committed");
+    ASSERT_EQ(EngineCloseAll(&task), ENGINE_S_OKAY);
+    ASSERT_EQ(EngineCommit(), ENGINE_S_OKAY);
+    EXPECT_EQ(CountClients(), 1);
+}
+
+TEST_F(EngineFiles, AFullDiskGivesItsStatusAndLeavesNoTrace)
+{
+    SHORT dbn = Open(DB_CLI);
+    AddClient(dbn, "Before");
+    std::vector<std::string> before = Keys(KEY_CLIENT, dbn);
+    ASSERT_EQ(EngineSetMaxPageCount(1, &task, dbn), ENGINE_S_OKAY);   /* no growth at all */
+
+    /* A call of its own. */
+    SHORT status = ENGINE_S_OKAY;
+    for (int i = 0; i < 200 && status == ENGINE_S_OKAY; i++) {
+        CLIENT c = Client(("Filler " + std::to_string(i)).c_str());
+        status = EngineCreateRecord(RT_CLIENT, &c, &task, dbn);
+    }
+    EXPECT_EQ(status, ENGINE_S_DISKFULL);
+    std::vector<std::string> after = Keys(KEY_CLIENT, dbn);
+    ASSERT_GE(after.size(), before.size());
+    int kept = (int)after.size();
+    EXPECT_EQ(CountClients(), kept);
+
+    /* A group of calls with room for a few: the call that finds the disk
+    ** full costs the whole group, which the group's commit reports. */
+    ASSERT_EQ(EngineSetMaxPageCount(PageCount() + 3, &task, dbn), ENGINE_S_OKAY);
+    ASSERT_EQ(EngineBeginTransaction(), ENGINE_S_OKAY);
+    status = ENGINE_S_OKAY;
+    int added = 0;
+    for (int i = 0; i < 500 && status == ENGINE_S_OKAY; i++) {
+        ASSERT_EQ(EngineBeginTransaction(), ENGINE_S_OKAY);
+        CLIENT c = Client(("Group " + std::to_string(i)).c_str());
+        status = EngineCreateRecord(RT_CLIENT, &c, &task, dbn);
+        if (status == ENGINE_S_OKAY) {
+            ASSERT_EQ(EngineCommit(), ENGINE_S_OKAY);
+            added++;
+        } else {
+            EXPECT_EQ(EngineRollback(), ENGINE_S_OKAY);
+        }
+    }
+    EXPECT_EQ(status, ENGINE_S_DISKFULL);
+    EXPECT_GT(added, 0);
+    CLIENT late = Client("Late");
+    EXPECT_EQ(EngineCreateRecord(RT_CLIENT, &late, &task, dbn), ENGINE_S_DISKFULL);
+    EXPECT_EQ(EngineCommit(), ENGINE_S_DISKFULL);
+    EXPECT_EQ(EngineTransactionDepth(), 0);
+    EXPECT_EQ((int)Keys(KEY_CLIENT, dbn).size(), kept);
+    EXPECT_EQ(CountClients(), kept);
+
+    /* Room again: work goes on. */
+    ASSERT_EQ(EngineSetMaxPageCount(0, &task, dbn), ENGINE_S_OKAY);
+    AddClient(dbn, "After");
+}
+
+TEST_F(EngineFiles, ClosingADatabaseInTheMiddleRenumbersTheOthers)
+{
+    SHORT act = Open(DB_ACT), cli = Open(DB_CLI), gen = Open(DB_GEN);
+    EXPECT_EQ(act, 0);
+    EXPECT_EQ(gen, 2);
+    ASSERT_EQ(EngineCloseOne(cli, &task), ENGINE_S_OKAY);
+    COMPANYPROFILE p = Zeroed<COMPANYPROFILE>();
+    SETTEXT(p.szCompanyName, "Meadow & Co");
+    EXPECT_EQ(EngineCreateRecord(RT_COMPANYPROFILE, &p, &task, 1), ENGINE_S_OKAY);   /* db_gen is 1 now */
+    EXPECT_EQ(EngineCreateRecord(RT_COMPANYPROFILE, &p, &task, 2), ENGINE_S_BADDBN);
+    EXPECT_EQ(EngineOpenMore(DB_ACT, &task), ENGINE_S_ALREADYOPEN);
+    EXPECT_EQ(EngineOpenFirst(DB_CLI, "o", &task), ENGINE_S_ALREADYOPEN);
+    ASSERT_EQ(EngineOpenMore(DB_CLI, &task), ENGINE_S_OKAY);
+    ASSERT_EQ(EngineFirstOfType(RT_COMPANYPROFILE, &task, 1), ENGINE_S_OKAY);
+    COMPANYPROFILE back = Zeroed<COMPANYPROFILE>();
+    ASSERT_EQ(EngineReadRecord(&back, &task, 1), ENGINE_S_OKAY);
+    EXPECT_STREQ(back.szCompanyName, "Meadow & Co");
+}
+
+TEST_F(EngineFiles, WorkSurvivesReopeningAndAnotherReader)
+{
+    SHORT dbn = Open(DB_CLI);
+    for (const char* n : {"Carter", "Adams", "Baker"})
+        AddClient(dbn, n);
+    /* The integrity check reads while the database is open. */
+    EXPECT_EQ(Problems(dir), std::vector<std::string>{});
+    ASSERT_EQ(EngineCloseAll(&task), ENGINE_S_OKAY);
+    nOpen = 0;
+    dbn = Open(DB_CLI);
+    EXPECT_EQ(Keys(KEY_CLIENT, dbn), (std::vector<std::string>{"Adams", "Baker", "Carter"}));
+}
+
+} // namespace
