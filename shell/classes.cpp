@@ -1,0 +1,103 @@
+/*
+** The registration table: the 22 window classes of the program, in the order
+** in which they are registered. Every class has the arrow cursor, the window
+** colour as background, no menu and no class extra bytes; the class names are
+** string-table entries.
+**
+** A class whose window procedure belongs to a module that the program does
+** not have yet is registered with PLACEHOLDERWNDPROC, which is only the
+** default window procedure, so that its name is taken and known; such a
+** class is not "available" and nothing opens a window of it. Each module
+** replaces its placeholder in this table when it arrives.
+*/
+#include "shell/classes.h"
+
+#include "platform/core/strings.h"
+#include "platform/cursor.h"
+#include "platform/gdi.h"
+#include "platform/metrics.h"
+#include "platform/window.h"
+#include "shell/frame.h"
+#include "shell/globals.h"
+#include "shell/toolbar.h"
+
+#include <cstring>
+
+static LRESULT PLACEHOLDERWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+/* Which icon a class shows when minimised. */
+enum CLASSICON { ICON_NONE, ICON_RESOURCE, ICON_APPLICATION };
+
+struct CLASSDEF {
+    UINT idsName;          /* string number of the class name */
+    WNDPROC pfnWndProc;
+    UINT style;
+    int cbWndExtra;
+    CLASSICON eIcon;
+    const char* pszIcon;   /* ICON_RESOURCE: the icon's name */
+};
+
+static const CLASSDEF aClasses[] = {
+    /* 1 */ {1, MAINWNDPROC, 0, 0, ICON_RESOURCE, "I1"},                    /* "CRDXMAIN" frame */
+    /* 2 */ {3, TOOLBARWNDPROC, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 0, ICON_NONE, nullptr}, /* "C9" launch pad */
+    /* 3 */ {5, TOOLBARTIMEWNDPROC, CS_DBLCLKS, 6, ICON_NONE, nullptr},     /* "C0" launch pad clock */
+    /* 4 */ {6, PLACEHOLDERWNDPROC, 0, 0, ICON_RESOURCE, "I2"},             /* "C1" billing drawers */
+    /* 5 */ {7, PLACEHOLDERWNDPROC, 0, 0, ICON_RESOURCE, "I3"},             /* "C2" clients */
+    /* 6 */ {8, PLACEHOLDERWNDPROC, 0, 0, ICON_RESOURCE, "I4"},             /* "C3" professionals */
+    /* 7 */ {9, PLACEHOLDERWNDPROC, 0, 0, ICON_RESOURCE, "I5"},             /* "C4" activities */
+    /* 8 */ {10, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 6, ICON_NONE, nullptr}, /* "C5" timer */
+    /* 9 */ {21, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 6, ICON_NONE, nullptr}, /* "CL" list view */
+    /* 10 */ {16, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 2, ICON_NONE, nullptr}, /* "C7" rolodex */
+    /* 11 */ {12, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 2, ICON_NONE, nullptr}, /* "CA" address book */
+    /* 12 */ {13, PLACEHOLDERWNDPROC, 0, 2, ICON_NONE, nullptr},            /* "CB" clock */
+    /* 13 */ {14, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 2, ICON_NONE, nullptr}, /* "CC" file cabinet */
+    /* 14 */ {15, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 2, ICON_NONE, nullptr}, /* "CD" drawer */
+    /* 15 */ {17, PLACEHOLDERWNDPROC, 0, 2, ICON_APPLICATION, nullptr},     /* "CE" drawer window */
+    /* 16 */ {18, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 2, ICON_NONE, nullptr}, /* "CH" folder */
+    /* 17 */ {19, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 2, ICON_NONE, nullptr}, /* "CI" pin board */
+    /* 18 */ {4, PLACEHOLDERWNDPROC, 0, 2, ICON_APPLICATION, nullptr},      /* "CJ" dialog window */
+    /* 19 */ {20, PLACEHOLDERWNDPROC, 0, 2, ICON_RESOURCE, "II"},           /* "CK" invoice window */
+    /* 20 */ {22, PLACEHOLDERWNDPROC, 0, 2, ICON_NONE, nullptr},            /* "CM" print preview */
+    /* 21 */ {26, PLACEHOLDERWNDPROC, 0, 4, ICON_NONE, nullptr},            /* "CN" colour swatch */
+    /* 22 */ {27, PLACEHOLDERWNDPROC, 0, 2, ICON_NONE, nullptr},            /* "CP" invoice total */
+};
+static constexpr int nClasses = static_cast<int>(sizeof(aClasses) / sizeof(aClasses[0]));
+
+BOOL InitRegisterClass()
+{
+    for (const CLASSDEF& def : aClasses) {
+        char szName[24];
+        if (!LoadString(hInst, def.idsName, szName, sizeof(szName)))
+            return FALSE;
+        WNDCLASS wc = {};
+        wc.style = def.style;
+        wc.lpfnWndProc = def.pfnWndProc;
+        wc.cbClsExtra = 0;
+        wc.cbWndExtra = def.cbWndExtra;
+        wc.hInstance = hInst;
+        switch (def.eIcon) {
+        case ICON_RESOURCE: wc.hIcon = LoadIcon(hInst, def.pszIcon); break;
+        case ICON_APPLICATION: wc.hIcon = LoadIcon(0, IDI_APPLICATION); break;
+        default: wc.hIcon = 0; break;
+        }
+        wc.hCursor = LoadCursor(0, IDC_ARROW);
+        wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
+        wc.lpszMenuName = nullptr;
+        wc.lpszClassName = szName;
+        if (!RegisterClass(&wc))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL IsClassAvailable(UINT idsClass)
+{
+    for (const CLASSDEF& def : aClasses) {
+        if (def.idsName == idsClass)
+            return def.pfnWndProc != PLACEHOLDERWNDPROC;
+    }
+    return FALSE;
+}

@@ -1,0 +1,83 @@
+/*
+** Context help: F1 in dialogs through the message filter, the walk from the
+** focused window up through its parents for a help topic, and the help
+** viewer's entry points.
+**
+** The help viewer (our own help window over the help file's topics) is not
+** part of the program yet: its three entry points answer that nothing was
+** shown, so the help commands do nothing and IsHelpStarted stays 0.
+*/
+#include "shell/help.h"
+
+#include "platform/core/keys.h"
+#include "platform/core/message_box.h"
+#include "platform/loop.h"
+#include "platform/window.h"
+#include "shell/globals.h"
+#include "shell/menus.h"
+#include "shell/private_messages.h"
+#include "shell/profile.h"
+
+/* Room for "HelpPath" (80) and the file name. */
+static constexpr int CCH_HELPFILE = 96;
+
+LRESULT HELPMESSAGEFILTER(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    if (nCode < 0)
+        return DefHookProc(nCode, wParam, lParam, &lpfnWindowsHook);
+    const MSG* pMsg = reinterpret_cast<const MSG*>(lParam);
+    if (nCode == MSGF_DIALOGBOX && pMsg && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_F1) {
+        PostMessage(hwndFrame, WM_COMMAND, IDM_HELPCONTEXT, 0);
+        return 1;
+    }
+    return 0;
+}
+
+BOOL MainShowHelp(DWORD dwContext)
+{
+    char szHelpFile[CCH_HELPFILE];
+    GetHelpFileName(szHelpFile, sizeof(szHelpFile));
+    if (!ShowHelpContext(szHelpFile, dwContext))
+        return FALSE;
+    IsHelpStarted = 1;
+    return TRUE;
+}
+
+BOOL MainShowHelpIndex()
+{
+    char szHelpFile[CCH_HELPFILE];
+    GetHelpFileName(szHelpFile, sizeof(szHelpFile));
+    if (!ShowHelpIndex(szHelpFile))
+        return FALSE;
+    IsHelpStarted = 1;
+    return TRUE;
+}
+
+void MainContextHelp()
+{
+    dwHelpContext = 0;
+    for (HWND hwnd = GetFocus(); hwnd && !dwHelpContext; hwnd = GetParent(hwnd))
+        SendMessage(hwnd, PM_HELPCONTEXT, 0, 0);
+    if (!dwHelpContext) {
+        MessageBeep(0);
+        return;
+    }
+    DWORD dwContext = dwHelpContext;
+    dwHelpContext = 0;
+    MainShowHelp(dwContext);
+}
+
+BOOL ShowHelpContext(LPCSTR /* szHelpFile */, DWORD /* dwContext */)
+{
+    return FALSE;
+}
+
+BOOL ShowHelpIndex(LPCSTR /* szHelpFile */)
+{
+    return FALSE;
+}
+
+BOOL QuitHelp(LPCSTR /* szHelpFile */)
+{
+    return FALSE;
+}

@@ -1,0 +1,135 @@
+/*
+** The nine menus of the frame and how they follow the active document
+** window and the office's terminology.
+**
+** Menus are loaded on demand by resource name and cached by index; the
+** current and the previous one stay loaded besides the frame's own menu
+** (index 0), older ones are destroyed. Every loaded menu carries the check
+** marks of the view options and the terminology words in its texts
+** (ManageMenus), refreshed for all of them by UpdateMenus.
+*/
+#pragma once
+
+#include "platform/core/wintypes.h"
+
+/* Menu indexes and their resources "M1" to "M9". */
+constexpr int MENU_FRAME = 0;          /* no document window active */
+constexpr int MENU_CLIENTS = 1;
+constexpr int MENU_PROFESSIONALS = 2;
+constexpr int MENU_ACTIVITIES = 3;
+constexpr int MENU_TIMER = 4;
+constexpr int MENU_BILLING = 5;
+constexpr int MENU_FORMS = 6;          /* a new work form, the work-forms drawer, an invoice window */
+constexpr int MENU_UNPAID = 7;
+constexpr int MENU_PAID = 8;
+constexpr int MENU_COUNT = 9;
+
+/* Menu commands. */
+constexpr UINT IDM_TOOLBARCAPTIONS = 9;
+constexpr UINT IDM_TOOLBARKEYS = 10;
+constexpr UINT IDM_ROLODEX = 12;
+constexpr UINT IDM_PROLISTBOX = 13;
+constexpr UINT IDM_ADDRESSBOOK = 15;
+constexpr UINT IDM_CLILISTBOX = 16;
+constexpr UINT IDM_PINBOARD = 18;
+constexpr UINT IDM_ACTLISTBOX = 19;
+constexpr UINT IDM_BACKUP = 30;
+constexpr UINT IDM_RESTORE = 31;
+constexpr UINT IDM_CLOSEPERIOD = 32;
+constexpr UINT IDM_TERMINOLOGY = 34;
+constexpr UINT IDM_PROFILEINFO = 35;
+constexpr UINT IDM_SECURITY = 36;
+constexpr UINT IDM_CLOSINGINFO = 37;
+constexpr UINT IDM_INVOICEINFO = 38;
+constexpr UINT IDM_ARRANGEICONS = 40;
+constexpr UINT IDM_ARRANGEWINDOWS = 41;
+constexpr UINT IDM_HELPONHELP = 50;
+constexpr UINT IDM_HELPGENERAL = 51;
+constexpr UINT IDM_HELPINDEX = 52;
+constexpr UINT IDM_HELPGETTINGSTARTED = 53;
+constexpr UINT IDM_ABOUT = 54;
+constexpr UINT IDM_HELPCONTEXT = 55;
+constexpr UINT IDM_NEW = 60;
+constexpr UINT IDM_OPEN = 61;
+constexpr UINT IDM_DELETE = 62;
+constexpr UINT IDM_IMPORT = 64;
+constexpr UINT IDM_EXPORT = 65;
+constexpr UINT IDM_COUNT = 66;
+constexpr UINT IDM_UNDO = 70;
+constexpr UINT IDM_COPY = 71;
+constexpr UINT IDM_PASTE = 72;
+constexpr UINT IDM_CUT = 73;
+constexpr UINT IDM_SELECTALL = 74;
+constexpr UINT IDM_DESELECTALL = 75;
+constexpr UINT IDM_SELECTPAGE = 76;
+constexpr UINT IDM_DESELECTPAGE = 77;
+constexpr UINT IDM_FIND = 80;
+constexpr UINT IDM_WIPREPORT = 90;
+constexpr UINT IDM_CLIENTANALYSIS = 92;
+constexpr UINT IDM_MAKEINVOICE = 109;
+constexpr UINT IDM_AUTOINVOICE = 110;
+constexpr UINT IDM_APPLYPAYMENT = 111;
+constexpr UINT IDM_WRITEOFF = 112;
+constexpr UINT IDM_APPLYCREDIT = 113;
+constexpr UINT IDM_REVERSEPAYMENTS = 170;
+constexpr UINT IDM_SORTAMOUNT = 120;
+constexpr UINT IDM_SORTPROFESSIONAL = 121;
+constexpr UINT IDM_SORTFROMDATE = 122;
+constexpr UINT IDM_SORTTODATE = 123;
+constexpr UINT IDM_SORTFORMTYPE = 124;
+constexpr UINT IDM_SORTACTIVITY = 125;
+constexpr UINT IDM_SORTINVOICENUMBER = 126;
+constexpr UINT IDM_SORTDUEDATE = 127;
+constexpr UINT IDM_SORTDATEPAID = 128;
+constexpr UINT IDM_SORTCLIENT = 130;
+constexpr UINT IDM_SORTNONE = 131;
+constexpr UINT IDM_SORTTAXABLE = 132;
+constexpr UINT IDM_SORTPROJECT = 133;
+constexpr UINT IDM_EXIT = 199;
+constexpr UINT IDM_FOCUSTOOLBAR = 400;
+constexpr UINT IDM_TOOLBARITEM0 = 401;  /* ... 406 for items 0 to 5 */
+
+/* The first command id of the MDI children in the "&Window" pop-up. */
+constexpr UINT IDM_FIRSTCHILD = 200;
+
+/* Records the resource names of the nine menus and the position of each
+** one's "&Window" pop-up; loads nothing. */
+void InitLoadMenu();
+
+/* Switches the frame's menu for an MDI child that is activated (bActivate
+** TRUE) or deactivated (FALSE; hwndOther the child activated in its place,
+** or 0). On activation the menu of index nMenu is loaded when needed
+** ("Menu Load Failure" when that fails), ManageMenus is applied for hwnd,
+** and the menu used before the current one is destroyed unless it is the
+** one activated, the current one or the frame's own. A deactivation with no
+** successor switches back to the frame's menu; one with a successor leaves
+** the switch to the successor (the answer is 0).
+** Returns MAKELONG(menu, its "&Window" pop-up) for WM_MDISETMENU, or 0. */
+DWORD ActivateMenu(int nMenu, BOOL bActivate, HWND hwndOther, HWND hwnd);
+
+/* Check marks and terminology of one loaded menu (see the module notes).
+** hwnd is the document window the menu is for (index 6 depends on it). */
+void ManageMenus(int nMenu, HMENU hmenu, HWND hwnd);
+
+/* ManageMenus for every loaded menu, then the frame's bar is drawn again.
+** hwnd: the active document window, or 0. */
+void UpdateMenus(HWND hwnd);
+
+/* Unchecks every work-form sort command of a menu. */
+void UnCheckSortMenuItems(HMENU hmenu);
+
+/* Destroys every loaded menu except the one in the frame's menu bar. */
+void ReleaseMenus();
+
+/* The loaded menu of an index, 0 when it is not loaded. */
+HMENU GetLoadedMenu(int nMenu);
+
+/* Puts "&" before the first character of szText that is a letter A-Z (either
+** case) and not among szExcluded (compared without regard to case) and
+** returns that letter as it stands in the text; 0 (text unchanged) when there
+** is none. szText must have room for one more character. */
+char SetAccKey(LPSTR szText, LPCSTR szExcluded);
+
+/* The frame's handling of WM_INITMENUPOPUP: enables the items of a pop-up
+** by asking the active document window (a missing window answers "no"). */
+void MainInitMenu(HWND hwnd, HMENU hmenu, LPARAM lParam);
