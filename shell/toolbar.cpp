@@ -386,7 +386,9 @@ static void ToolBarPaint(HWND hwnd)
     RECT rc;
     GetClientRect(hwnd, &rc);
     RECT rcClock = {0, 0, 0, 0};
-    if (hdc) {
+    /* The items are laid out even when the window cannot draw now: the
+    ** clock's place depends on them. */
+    {
         RECT rcEdge = {rc.right - 1, 0, rc.right, rc.bottom};
         FillRect(hdc, &rcEdge, hbrushBTNShadow);
 

@@ -156,18 +156,25 @@ HWND InitApplication(HINSTANCE hInstance, int nCmdShow)
     return hwndFrame;
 }
 
+BOOL TranslateShellMessage(MSG* pMsg)
+{
+    if (hwndMDIClient && TranslateMDISysAccel(hwndMDIClient, pMsg))
+        return TRUE;
+    if (hwndFrame && hToolBarAccelerators && TranslateAccelerator(hwndFrame, hToolBarAccelerators, pMsg))
+        return TRUE;
+#ifdef CX_HAVE_DIALOGS
+    if (hwndActiveDLG && IsDialogMessage(hwndActiveDLG, pMsg))
+        return TRUE;
+#endif
+    return FALSE;
+}
+
 int RunMessageLoop()
 {
     MSG msg;
     while (GetMessage(&msg, 0, 0, 0)) {
-        if (hwndMDIClient && TranslateMDISysAccel(hwndMDIClient, &msg))
+        if (TranslateShellMessage(&msg))
             continue;
-        if (hwndFrame && hToolBarAccelerators && TranslateAccelerator(hwndFrame, hToolBarAccelerators, &msg))
-            continue;
-#ifdef CX_HAVE_DIALOGS
-        if (hwndActiveDLG && IsDialogMessage(hwndActiveDLG, &msg))
-            continue;
-#endif
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }

@@ -16,6 +16,11 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLine, int
 ** found and asked to come forward. Fatal failures end the process. */
 HWND InitApplication(HINSTANCE hInstance, int nCmdShow);
 
+/* The loop's steps before a message is translated and dispatched: the MDI
+** system keys, the frame's accelerators, the active hosted dialog's keyboard
+** navigation. TRUE when one of them took the message. */
+BOOL TranslateShellMessage(struct MSG* pMsg);
+
 /* The message loop: the MDI system keys, the frame's accelerators, the
 ** active hosted dialog's keyboard navigation, then translate and dispatch.
 ** Returns the WM_QUIT code. */

@@ -1,0 +1,318 @@
+/*
+** Start-up, the frame, the document-window count, the shutdown vote and
+** context help.
+*/
+#include "tests/shell-window/shell_test_support.h"
+
+#include "platform/core/keys.h"
+#include "platform/core/profile.h"
+#include "platform/instance.h"
+#include "platform/loop.h"
+#include "platform/mdi.h"
+#include "platform/menu.h"
+#include "platform/window.h"
+#include "shell/frame.h"
+#include "shell/globals.h"
+#include "shell/help.h"
+#include "shell/mdichild.h"
+#include "shell/menus.h"
+#include "shell/private_messages.h"
+#include "shell/toolbar.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT IDS_CLIENTS = 7;   /* "C2" */
+constexpr UINT IDS_INVOICE = 20;  /* "CK" */
+
+std::string Setting(const char* section, const char* key)
+{
+    char buf[64];
+    GetPrivateProfileString(section, key, "<missing>", buf, sizeof(buf), "cardinex.ini");
+    return buf;
+}
+
+using Frame = ShellWindowTest;
+
+TEST(FrameInitialRect, IsCentredOrCoversASmallScreen)
+{
+    RECT rc;
+    /* H = 20 + 20 + 6*16 + 2*4 + 252 = 396, W = 594. */
+    FrameInitialRect(20, 20, 4, 16, 1024, 768, &rc);
+    EXPECT_EQ(rc.right, 594);
+    EXPECT_EQ(rc.bottom, 396);
+    EXPECT_EQ(rc.left, (1024 - 594) / 2);
+    EXPECT_EQ(rc.top, (768 - 396) / 2);
+
+    FrameInitialRect(20, 20, 4, 16, 580, 768, &rc);
+    EXPECT_EQ(rc.left, 0);
+    EXPECT_EQ(rc.top, 0);
+    EXPECT_EQ(rc.right, 580);
+    EXPECT_EQ(rc.bottom, 768);
+}
+
+TEST_F(Frame, StartMakesTheFrameWithItsChildrenAndLaysThemOut)
+{
+    ASSERT_NE(Start(), 0);
+    EXPECT_EQ(GetDlgItem(hwndFrame, IDC_MDICLIENT), hwndMDIClient);
+    EXPECT_EQ(GetDlgItem(hwndFrame, IDC_TOOLBAR), hwndToolBar);
+    EXPECT_EQ(GetMenu(hwndFrame), GetLoadedMenu(MENU_FRAME));
+    EXPECT_GT(nSystemFontHeight, 0);
+    EXPECT_GT(nSystemFontWidth, 0);
+    EXPECT_EQ(std::string(szPayday, 8), "20261221");
+
+    /* All 22 classes are there, the later modules' ones as placeholders. */
+    WNDCLASS wc;
+    for (const char* name : {"CRDXMAIN", "C9", "C0", "C1", "C5", "CL", "CJ", "CK", "CN", "CP"})
+        EXPECT_TRUE(GetClassInfo(1, name, &wc)) << name;
+
+    SIZE client = FrameClient();
+    RECT rc;
+    GetWindowRect(hwndToolBar, &rc);
+    EXPECT_EQ(rc.right - rc.left, ToolBarWidth());
+    EXPECT_EQ(rc.bottom - rc.top, client.cy);
+    GetWindowRect(hwndMDIClient, &rc);
+    POINT pt = {rc.left, rc.top};
+    ScreenToClient(hwndFrame, &pt);
+    EXPECT_EQ(pt.x, ToolBarWidth());
+    EXPECT_EQ(rc.right - rc.left, client.cx - ToolBarWidth());
+}
+
+TEST_F(Frame, TheGettingStartedHelpIsOfferedOnTheFirstStartOnly)
+{
+    Start();
+    EXPECT_EQ(Setting("ViewFlagDefaults", "GSHelp"), "0");
+    EXPECT_NE(GetFocus(), 0);
+    DestroyWindow(hwndFrame);
+    Drain();
+
+    /* The second start puts the focus on the launch pad at once. */
+    Start();
+    EXPECT_EQ(GetFocus(), hwndToolBar);
+}
+
+TEST_F(Frame, ASecondStartBringsTheModalDialogForward)
+{
+    Start();
+    WNDCLASS wc = {};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "TestModal";
+    RegisterClass(&wc);
+    hwndModalDLG = CreateWindow("TestModal", "Dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, 50, 50, 200, 100,
+                                hwndFrame, 0, 1, nullptr);
+    SetActiveWindow(hwndFrame);
+
+    EXPECT_TRUE(PlatformFindPreviousInstance("CRDXMAIN"));
+    for (int i = 0; i < 50 && GetActiveWindow() != hwndModalDLG; ++i)
+        Drain();
+    EXPECT_EQ(GetActiveWindow(), hwndModalDLG);
+    DestroyWindow(hwndModalDLG);
+    hwndModalDLG = 0;
+}
+
+TEST_F(Frame, TheWeightedCountRefusesTheSixteenthPlace)
+{
+    Start();
+    UseTestClass(IDS_CLIENTS, TestDocKind{});
+    TestDocKind invoice;
+    invoice.nWeight = 2;
+    UseTestClass(IDS_INVOICE, invoice);
+
+    for (int i = 0; i < 14; ++i)
+        ASSERT_NE(OpenDoc(IDS_CLIENTS), 0) << i;
+    EXPECT_EQ(NumberOfMDIChildren, 14);
+
+    /* An invoice window needs two free places. */
+    EXPECT_EQ(OpenDoc(IDS_INVOICE), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Too many Cardinex windows open.");
+    EXPECT_EQ(boxes[0].caption, "Error");
+
+    EXPECT_NE(OpenDoc(IDS_CLIENTS), 0);   /* the 15th place */
+    EXPECT_EQ(OpenDoc(IDS_CLIENTS), 0);
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(NumberOfMDIChildren, 15);
+
+    SendMessage(hwndMDIClient, WM_MDIDESTROY, g_testDocs[0], 0);
+    SendMessage(hwndMDIClient, WM_MDIDESTROY, g_testDocs[0], 0);
+    Drain();
+    EXPECT_EQ(NumberOfMDIChildren, 13);
+    EXPECT_NE(OpenDoc(IDS_INVOICE), 0);
+    EXPECT_EQ(NumberOfMDIChildren, 15);
+}
+
+TEST_F(Frame, ACreationThatTheWorkAreaRefusesSaysSo)
+{
+    Start();
+    /* A class that the work area does not know. */
+    HWND hwnd = InitMDICreate(999, "Nothing", 0);
+    EXPECT_EQ(hwnd, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Insufficient Windows resource.");
+    EXPECT_EQ(NumberOfMDIChildren, 0);
+}
+
+TEST_F(Frame, AWindowThatRefusesToCloseKeepsEverythingOpen)
+{
+    Start();
+    TestDocKind refusing;
+    refusing.bRefuseClose = TRUE;
+    UseTestClass(IDS_CLIENTS, refusing);
+    OpenDoc(IDS_CLIENTS, "A");
+    OpenDoc(IDS_CLIENTS, "B");
+    ASSERT_EQ(g_testDocs.size(), 2u);
+
+    SendMessage(hwndFrame, WM_CLOSE, 0, 0);
+    Drain();
+    EXPECT_TRUE(IsWindow(hwndFrame));
+    EXPECT_TRUE(IsWindowVisible(hwndFrame));
+    EXPECT_EQ(g_testDocs.size(), 2u);
+    EXPECT_EQ(bShutdown, 0);
+    EXPECT_TRUE(boxes.empty()) << "no backup question before every window agreed";
+    EXPECT_EQ(SendMessage(hwndFrame, WM_QUERYENDSESSION, 0, 0), 0);
+}
+
+TEST_F(Frame, TheBackupQuestionComesLastAndCancelKeepsTheProgram)
+{
+    WriteSettings("[BackupDefaults]\nModified=1\n");
+    Start();
+    UseTestClass(IDS_CLIENTS, TestDocKind{});
+    OpenDoc(IDS_CLIENTS, "A");
+    OpenDoc(IDS_CLIENTS, "B");
+
+    answers = {IDCANCEL};
+    SendMessage(hwndFrame, WM_CLOSE, 0, 0);
+    Drain();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "The database has been modified since last\nbackup.  Would you like to backup now?");
+    EXPECT_EQ(boxes[0].caption, "Cardinex - Warning");
+    EXPECT_EQ(boxes[0].flags & MB_TYPEMASK, MB_YESNOCANCEL);
+    EXPECT_EQ(boxes[0].flags & MB_ICONMASK, MB_ICONQUESTION);
+    EXPECT_TRUE(IsWindow(hwndFrame));
+    EXPECT_EQ(g_testDocs.size(), 2u);
+
+    /* No: every document window is destroyed, then the frame; the loop ends. */
+    answers = {IDNO};
+    HWND hwnd = hwndFrame;
+    SendMessage(hwndFrame, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_TRUE(g_testDocs.empty());
+    EXPECT_EQ(NumberOfMDIChildren, 0);
+    EXPECT_EQ(hwndFrame, 0);
+    MSG msg;
+    bool bQuit = false;
+    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE))
+        bQuit = bQuit || msg.message == WM_QUIT;
+    EXPECT_TRUE(bQuit);
+}
+
+TEST_F(Frame, NoBackupQuestionWhenNothingChanged)
+{
+    WriteSettings("[BackupDefaults]\nModified=0\n");
+    Start();
+    HWND hwnd = hwndFrame;
+    Command(IDM_EXIT);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Frame, F1WhereNoWindowKnowsItsTopicBeeps)
+{
+    Start();
+    /* The launch pad's parent, the frame, knows its topic: no beep. */
+    SetFocus(hwndToolBar);
+    Command(IDM_HELPCONTEXT);
+    EXPECT_EQ(nBeeps, 0);
+    EXPECT_EQ(dwHelpContext, 0u);
+
+    /* A window outside the frame's family has none. */
+    WNDCLASS wc = {};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "TestLoner";
+    RegisterClass(&wc);
+    HWND hwndLoner = CreateWindow("TestLoner", "Loner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, 0, 0, 1,
+                                  nullptr);
+    SetFocus(hwndLoner);
+    ASSERT_EQ(GetFocus(), hwndLoner);
+    Command(IDM_HELPCONTEXT);
+    EXPECT_EQ(nBeeps, 1);
+    DestroyWindow(hwndLoner);
+}
+
+TEST_F(Frame, TheHelpFilterTurnsF1InADialogIntoContextHelp)
+{
+    Start();
+    MSG msg = {};
+    msg.hwnd = hwndToolBar;
+    msg.message = WM_KEYDOWN;
+    msg.wParam = VK_F1;
+    EXPECT_TRUE(CallMsgFilter(&msg, MSGF_DIALOGBOX));
+    MSG posted;
+    ASSERT_TRUE(PeekMessage(&posted, hwndFrame, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    EXPECT_EQ(posted.wParam, IDM_HELPCONTEXT);
+
+    /* Elsewhere (menus, message boxes) and for other keys it stays out. */
+    EXPECT_FALSE(CallMsgFilter(&msg, MSGF_MENU));
+    msg.wParam = VK_F2;
+    EXPECT_FALSE(CallMsgFilter(&msg, MSGF_DIALOGBOX));
+    EXPECT_FALSE(PeekMessage(&posted, hwndFrame, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+}
+
+TEST_F(Frame, ClipboardCommandsGoToTheFocusedControl)
+{
+    Start();
+    static std::vector<UINT> got;
+    got.clear();
+    WNDCLASS wc = {};
+    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_UNDO || m == WM_CUT || m == WM_COPY || m == WM_PASTE)
+            got.push_back(m);
+        return DefWindowProc(h, m, w, l);
+    };
+    wc.lpszClassName = "TestEdit";
+    RegisterClass(&wc);
+    HWND hwndEdit = CreateWindow("TestEdit", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, hwndToolBar, 99, 1, nullptr);
+    SetFocus(hwndEdit);
+    for (UINT id : {IDM_UNDO, IDM_CUT, IDM_COPY, IDM_PASTE})
+        Command(id);
+    EXPECT_EQ(got, (std::vector<UINT>{WM_UNDO, WM_CUT, WM_COPY, WM_PASTE}));
+    EXPECT_EQ(GetFocus(), hwndEdit);
+}
+
+TEST_F(Frame, AltZeroFocusesTheLaunchPadAndBeepsWhenItHasIt)
+{
+    Start();
+    UseTestClass(IDS_CLIENTS, TestDocKind{});
+    HWND hwndDoc = OpenDoc(IDS_CLIENTS);
+    SetFocus(hwndDoc);
+    Key('0', false, true);
+    EXPECT_EQ(GetFocus(), hwndToolBar);
+    EXPECT_EQ(nBeeps, 0);
+    Key('0', false, true);
+    EXPECT_EQ(nBeeps, 1);
+}
+
+TEST_F(Frame, ClosingWindowsInAnyOrderLeavesNoDanglingState)
+{
+    Start();
+    UseTestClass(IDS_CLIENTS, TestDocKind{});
+    for (int i = 0; i < 4; ++i)
+        OpenDoc(IDS_CLIENTS);
+    /* The middle ones first, then through the frame's own destruction. */
+    DestroyWindow(g_testDocs[2]);
+    DestroyWindow(g_testDocs[1]);
+    Drain();
+    EXPECT_EQ(NumberOfMDIChildren, 2);
+    DestroyWindow(hwndFrame);
+    Drain();
+    EXPECT_EQ(hwndFrame, 0);
+    EXPECT_EQ(hwndMDIClient, 0);
+    EXPECT_EQ(hwndToolBar, 0);
+    EXPECT_EQ(NumberOfMDIChildren, 0);
+    Start();
+    EXPECT_NE(hwndFrame, 0);
+}
+
+} // namespace
