@@ -95,9 +95,11 @@ BOOL InitRegisterClass()
 
 BOOL IsClassAvailable(UINT idsClass)
 {
-    for (const CLASSDEF& def : aClasses) {
-        if (def.idsName == idsClass)
-            return def.pfnWndProc != PLACEHOLDERWNDPROC;
-    }
-    return FALSE;
+    /* The class as registered now: a module may have put its own procedure
+    ** in place of the placeholder. */
+    char szName[24];
+    WNDCLASS wc;
+    if (!LoadString(hInst, idsClass, szName, sizeof(szName)) || !GetClassInfo(hInst, szName, &wc))
+        return FALSE;
+    return wc.lpfnWndProc != PLACEHOLDERWNDPROC;
 }

@@ -5,6 +5,7 @@
 #include "tests/shell-window/shell_test_support.h"
 
 #include "platform/core/keys.h"
+#include "platform/core/message_box.h"
 #include "platform/core/profile.h"
 #include "platform/instance.h"
 #include "platform/loop.h"
@@ -85,11 +86,9 @@ TEST_F(Frame, TheGettingStartedHelpIsOfferedOnTheFirstStartOnly)
     Start();
     EXPECT_EQ(Setting("ViewFlagDefaults", "GSHelp"), "0");
     EXPECT_NE(GetFocus(), 0);
-    DestroyWindow(hwndFrame);
-    Drain();
 
     /* The second start puts the focus on the launch pad at once. */
-    Start();
+    Restart();
     EXPECT_EQ(GetFocus(), hwndToolBar);
 }
 
@@ -311,8 +310,7 @@ TEST_F(Frame, ClosingWindowsInAnyOrderLeavesNoDanglingState)
     EXPECT_EQ(hwndMDIClient, 0);
     EXPECT_EQ(hwndToolBar, 0);
     EXPECT_EQ(NumberOfMDIChildren, 0);
-    Start();
-    EXPECT_NE(hwndFrame, 0);
+    EXPECT_NE(Restart(), 0);
 }
 
 } // namespace

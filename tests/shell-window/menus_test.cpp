@@ -62,7 +62,7 @@ TEST(SetAccKey, MarksTheFirstLetterThatIsNotExcluded)
     const Case cases[] = {
         {"Client", "EVRSWH", "&Client", 'C'},
         {"Patient", "EVRSWH", "&Patient", 'P'},
-        {"Estate", "EVRSWH", "E&state", 's'},   /* E and S taken: the t */
+        {"Estate", "EVRSWH", "Es&tate", 't'},   /* E and S taken: the t */
         {"estate", "EVRSWH", "es&tate", 't'},   /* letter case is ignored */
         {"e-mail", "E", "e-&mail", 'm'},        /* a non-letter is passed over */
         {"12 Steps", "S", "12 S&teps", 't'},

@@ -6,17 +6,20 @@
 #include "forms/units.h"
 #include "platform/core/message_box.h"
 #include "platform/core/profile.h"
+#include "platform/core/strings.h"
 #include "platform/core/window_internal.h"
 #include "platform/instance.h"
 #include "platform/loop.h"
 #include "platform/mdi.h"
 #include "platform/menu.h"
+#include "platform/metrics.h"
 #include "platform/window.h"
 #include "resources/app.h"
 #include "shell/globals.h"
 #include "shell/mdichild.h"
 #include "shell/menus.h"
 #include "shell/private_messages.h"
+#include "shell/toolbar.h"
 #include "shell/winmain.h"
 #include "tests/platform/scratch.h"
 
@@ -74,6 +77,7 @@ LRESULT TESTDOCPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_DESTROY:
         g_testDocs.erase(std::remove(g_testDocs.begin(), g_testDocs.end(), hwnd), g_testDocs.end());
         TerminateMDIChild(kind.nWeight);
+        EndToolBarMDIChild(hwnd);
         break;
     default:
         break;
@@ -148,6 +152,17 @@ HWND ShellWindowTest::Start()
     HWND hwnd = InitApplication(1, SW_SHOWNORMAL);
     Drain();
     return hwnd;
+}
+
+HWND ShellWindowTest::Restart()
+{
+    if (hwndFrame && IsWindow(hwndFrame))
+        DestroyWindow(hwndFrame);
+    Drain();
+    PlatformStopListeningForInstances();
+    PlatformResetWindowSystem();
+    PlatformResetProfileCache();
+    return Start();
 }
 
 void ShellWindowTest::Drain(int nMax)

@@ -37,6 +37,7 @@ public:
     std::vector<ShownBox> boxes;
     int nBeeps = 0;
     std::vector<int> answers;   /* the next message boxes' answers; default button when empty */
+    static ShellWindowTest* current;
 
 protected:
     std::string dir;            /* this test's settings directory */
@@ -48,6 +49,8 @@ protected:
     void WriteSettings(const std::string& text);
     /* Runs the program's start-up and the deferred start; returns the frame. */
     HWND Start();
+    /* Ends the program's windows and starts it again, as a new run would. */
+    HWND Restart();
     /* Dispatches every waiting message through the program's loop steps. */
     void Drain(int nMax = 2000);
 
@@ -70,7 +73,6 @@ protected:
     /* Sends WM_COMMAND to the frame as a menu does. */
     void Command(UINT id);
 
-    static ShellWindowTest* current;
 };
 
 /* The behaviour of the test class of a window (changeable while it lives). */

@@ -184,14 +184,16 @@ TEST_F(LaunchPad, ALowFrameShowsTheScrollButtonsAndKeysScroll)
 
     SizeFrameClient(500, 500);
     EXPECT_FALSE(ps->bScrollButtons);
-    if (hwndUp)
+    if (hwndUp) {
         EXPECT_FALSE(IsWindowVisible(hwndUp));
+    }
 }
 
 TEST_F(LaunchPad, ClicksSelectAndDoubleClicksOpen)
 {
     WriteSettings("[ViewFlagDefaults]\nViewFlags=0\n");   /* pitch 42, items from y 10 */
     Start();
+    SizeFrameClient(600, 500);
     UseTestClass(IDS_CLIENTS, TestDocKind{});
     Click(hwndToolBar, 20, 10 + 2 * 42 + 5);
     EXPECT_EQ(GetFocus(), hwndToolBar);
@@ -215,6 +217,7 @@ TEST_F(LaunchPad, ClicksSelectAndDoubleClicksOpen)
     SendMessage(hwndMDIClient, WM_MDIDESTROY, hwndDoc, 0);
     Drain();
     EXPECT_EQ(ToolBarItemWindow(TOOLBAR_CLIENT), 0);
+    EXPECT_EQ(GetFocus(), hwndToolBar);
 
     /* An item whose window the program does not have yet only beeps. */
     Click(hwndToolBar, 20, 10 + 1 * 42 + 5, true);
@@ -239,6 +242,7 @@ TEST_F(LaunchPad, TheClockKeepsWhatTheTimerSendsAndPassesClicksOn)
 {
     WriteSettings("[ViewFlagDefaults]\nViewFlags=0\n");
     Start();
+    SizeFrameClient(600, 500);
     ASSERT_NE(hwndToolBarTime, 0);
     SendMessage(hwndToolBar, PM_SETCLOCK, 0x10 | 0x01, 3725);
     EXPECT_EQ(GetWindowLong(hwndToolBarTime, 0), 3725);
