@@ -20,6 +20,7 @@
 #include "platform/window.h"
 #include "shell/globals.h"
 #include "shell/help.h"
+#include "shell/help_viewer.h"
 #include "shell/mdichild.h"
 #include "shell/menus.h"
 #include "shell/pending.h"

@@ -2,12 +2,10 @@
 ** Context help: F1 in dialogs through the message filter, the walk from the
 ** focused window up through its parents for a help topic, and the help
 ** viewer's entry points.
-**
-** The help viewer (our own help window over the help file's topics) is not
-** part of the program yet: its three entry points answer that nothing was
-** shown, so the help commands do nothing and IsHelpStarted stays 0.
+** The help window itself is shell/help_viewer.
 */
 #include "shell/help.h"
+#include "shell/help_viewer.h"
 
 #include "platform/core/keys.h"
 #include "platform/core/message_box.h"
@@ -65,19 +63,4 @@ void MainContextHelp()
     DWORD dwContext = dwHelpContext;
     dwHelpContext = 0;
     MainShowHelp(dwContext);
-}
-
-BOOL ShowHelpContext(LPCSTR /* szHelpFile */, DWORD /* dwContext */)
-{
-    return FALSE;
-}
-
-BOOL ShowHelpIndex(LPCSTR /* szHelpFile */)
-{
-    return FALSE;
-}
-
-BOOL QuitHelp(LPCSTR /* szHelpFile */)
-{
-    return FALSE;
 }

@@ -27,9 +27,3 @@ void MainContextHelp();
 BOOL MainShowHelp(DWORD dwContext);
 /* Opens the help file's index. */
 BOOL MainShowHelpIndex();
-
-/* The help viewer: show a context of a help file, show its index, or tell
-** it the program ends. Each returns TRUE when the viewer did it. */
-BOOL ShowHelpContext(LPCSTR szHelpFile, DWORD dwContext);
-BOOL ShowHelpIndex(LPCSTR szHelpFile);
-BOOL QuitHelp(LPCSTR szHelpFile);

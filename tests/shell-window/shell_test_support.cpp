@@ -151,6 +151,9 @@ HWND ShellWindowTest::Start()
 {
     HWND hwnd = InitApplication(1, SW_SHOWNORMAL);
     Drain();
+    /* What the start showed (the getting-started help) is not the test's. */
+    boxes.clear();
+    nBeeps = 0;
     return hwnd;
 }
 

@@ -47,7 +47,8 @@ protected:
 
     /* Writes a settings file before the start. */
     void WriteSettings(const std::string& text);
-    /* Runs the program's start-up and the deferred start; returns the frame. */
+    /* Runs the program's start-up and the deferred start; returns the frame.
+    ** The boxes and beeps of the start are not kept. */
     HWND Start();
     /* Ends the program's windows and starts it again, as a new run would. */
     HWND Restart();
