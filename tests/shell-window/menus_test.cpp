@@ -78,7 +78,19 @@ TEST(SetAccKey, MarksTheFirstLetterThatIsNotExcluded)
     }
 }
 
-using Menus = ShellWindowTest;
+class Menus : public ShellWindowTest {
+protected:
+    /* The client, professional and activity windows, each with its menu. */
+    void UseRecordWindows()
+    {
+        const UINT ids[3] = {IDS_CLIENTS, IDS_PROFESSIONALS, IDS_ACTIVITIES};
+        for (int i = 0; i < 3; ++i) {
+            TestDocKind kind;
+            kind.nMenu = MENU_CLIENTS + i;
+            UseTestClass(ids[i], kind);
+        }
+    }
+};
 
 TEST_F(Menus, TheBarFollowsTheActiveDocumentWindow)
 {
@@ -112,12 +124,7 @@ TEST_F(Menus, TheBarFollowsTheActiveDocumentWindow)
 TEST_F(Menus, OnlyTheCurrentAndThePreviousMenuStayLoaded)
 {
     Start();
-    const UINT ids[3] = {IDS_CLIENTS, IDS_PROFESSIONALS, IDS_ACTIVITIES};
-    for (int i = 0; i < 3; ++i) {
-        TestDocKind kind;
-        kind.nMenu = MENU_CLIENTS + i;
-        UseTestClass(ids[i], kind);
-    }
+    UseRecordWindows();
     OpenDoc(IDS_CLIENTS);
     HMENU hClients = GetLoadedMenu(MENU_CLIENTS);
     OpenDoc(IDS_PROFESSIONALS);
@@ -146,12 +153,7 @@ TEST_F(Menus, TheTerminologyNamesThePopUpsAndItems)
     EXPECT_EQ(ItemText(hView, 4, MF_BYPOSITION), "&Estate");
     EXPECT_EQ(ItemText(hView, 5, MF_BYPOSITION), "P&rocedure"); /* L, K, P and E are taken */
 
-    const UINT ids[3] = {IDS_CLIENTS, IDS_PROFESSIONALS, IDS_ACTIVITIES};
-    for (int i = 0; i < 3; ++i) {
-        TestDocKind kind;
-        kind.nMenu = MENU_CLIENTS + i;
-        UseTestClass(ids[i], kind);
-    }
+    UseRecordWindows();
     OpenDoc(IDS_CLIENTS);
     HMENU hClients = GetMenu(hwndFrame);
     EXPECT_EQ(ItemText(hClients, 0, MF_BYPOSITION), "&Patient");
