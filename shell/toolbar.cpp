@@ -15,6 +15,7 @@
 #include "shell/toolbar.h"
 
 #include "platform/core/atoms.h"
+#include "platform/core/geometry.h"
 #include "platform/core/keys.h"
 #include "platform/core/message_box.h"
 #include "platform/core/strings.h"
@@ -533,9 +534,18 @@ static LRESULT ToolBarCreate(HWND hwnd)
     }
     tb = TOOLBARSTATE{};
 
+    /* "FontSize" is the size the settings have always named (8 for the
+    ** launch pad); the original's screen fonts had no size below about 8
+    ** points, so the request is made in points of the screen, which keeps
+    ** the captions as legible as they were. */
     TOOLBARPROFILE prof;
     InitLoadToolBarProfile(&prof);
-    hfontToolBarFont = CreateFont(prof.nFontSize, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+    HDC hdcScreen = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
+    int nLogPixels = hdcScreen ? GetDeviceCaps(hdcScreen, LOGPIXELSY) : 96;
+    if (hdcScreen)
+        DeleteDC(hdcScreen);
+    int nHeight = -MulDiv(prof.nFontSize, nLogPixels > 0 ? nLogPixels : 96, 72);
+    hfontToolBarFont = CreateFont(nHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, prof.szFontFace);
     bOwnFont = hfontToolBarFont != 0;
     if (!hfontToolBarFont) {

@@ -6,7 +6,10 @@
 #include "tests/shell-window/shell_test_support.h"
 
 #include "platform/gdi.h"
+#include "platform/core/strings.h"
 #include "platform/mdi.h"
+#include "platform/menu.h"
+#include "platform/metrics.h"
 #include "platform/window.h"
 #include "platform/win/window_surface.h"
 #include "shell/globals.h"
@@ -15,6 +18,8 @@
 
 #include <QCoreApplication>
 #include <QImage>
+
+#include <cstring>
 
 namespace {
 

@@ -253,3 +253,10 @@ void ShellWindowTest::Click(HWND hwnd, int x, int y, bool bDouble)
     }
     Drain();
 }
+
+/* The font library that Qt loads keeps a cache that it never frees before
+** the process ends; the leak checker of the sanitizer build is told so. */
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
