@@ -15,6 +15,8 @@
 */
 #include "platform/win/window_surface.h"
 
+#include "platform/controls.h"
+
 #include <map>
 
 #include <QApplication>
@@ -594,5 +596,6 @@ BOOL PlatformStartWindowSystem()
     GdiSetSysColorSource(GetSysColor);
     PlatformSetBeepHandler([](UINT type) { OnBeep(type); });
     EnsureStarted();
+    PlatformStartControls();
     return TRUE;
 }
