@@ -413,6 +413,10 @@ struct COMPAREITEMSTRUCT {
 ** could be made. Declared in platform/win; the core alone runs windows
 ** without a screen (PlatformStartHeadless). */
 BOOL PlatformStartWindowSystem();
+/* Destroys every window, takes the surface away and ends the Qt
+** application when PlatformStartWindowSystem made it (at the end of the
+** program, or of a test program). */
+void PlatformStopWindowSystem();
 /* Starts the window table and queue without any screen: nothing is shown,
 ** painting gets no DC. For code and tests that link the core only. */
 void PlatformStartHeadless();

@@ -98,7 +98,8 @@ void CloseLevelsFrom(Tracker& t, size_t n)
 
 /* Opens hmenu as a new level with its top left at pt (screen); nParentPos
 ** is the item's position in the menu it comes from. */
-void OpenPopup(Tracker& t, HMENU hmenu, POINT pt, int nParentPos, bool bSelectFirst, const RECT* prcAvoid)
+void OpenPopup(Tracker& t, HMENU hmenu, POINT pt, int nParentPos, bool bSelectFirst, const RECT* prcAvoid,
+               UINT uAlign = TPM_LEFTALIGN)
 {
     if (!IsMenu(hmenu))
         return;
@@ -109,6 +110,10 @@ void OpenPopup(Tracker& t, HMENU hmenu, POINT pt, int nParentPos, bool bSelectFi
     l.hmenu = hmenu;
     SIZE sz{};
     MenuLayoutPopup(hmenu, t.hwndOwner, &l.items, &sz);
+    if (uAlign & TPM_RIGHTALIGN)
+        pt.x -= sz.cx;
+    else if (uAlign & TPM_CENTERALIGN)
+        pt.x -= sz.cx / 2;
     int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
     if (pt.x + sz.cx > sw)
         pt.x = prcAvoid ? std::max(0, static_cast<int>(prcAvoid->left - sz.cx)) : std::max(0, sw - sz.cx);
@@ -698,14 +703,7 @@ BOOL TrackPopupMenu(HMENU hmenu, UINT uFlags, int x, int y, int, HWND hwndOwner,
     if (!IsMenu(hmenu) || !WndGet(hwndOwner))
         return FALSE;
     g_tracker = &t;
-    /* Align by measuring first. */
-    SIZE sz{};
-    MenuLayoutPopup(hmenu, hwndOwner, nullptr, &sz);
-    if (uFlags & TPM_RIGHTALIGN)
-        x -= sz.cx;
-    else if (uFlags & TPM_CENTERALIGN)
-        x -= sz.cx / 2;
-    OpenPopup(t, hmenu, POINT{x, y}, 0, false, nullptr);
+    OpenPopup(t, hmenu, POINT{x, y}, 0, false, nullptr, uFlags & (TPM_RIGHTALIGN | TPM_CENTERALIGN));
     g_tracker = nullptr;
     if (t.levels.empty())
         return FALSE;

@@ -25,13 +25,8 @@ namespace cx::platform {
 
 namespace {
 
-QColor Sys(int index)
-{
-    COLORREF c = GetSysColor(index);
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-
-QRectF F(const RECT& r) { return QRectF(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+QColor Sys(int index) { return SurfaceSysColor(index); }
+QRectF F(const RECT& r) { return SurfaceRectF(r); }
 
 void Glyph(QPainter& p, const QRectF& box, LRESULT hit, bool bZoomed, const QColor& color)
 {

@@ -19,13 +19,8 @@ namespace cx::platform {
 
 namespace {
 
-QColor Sys(int index)
-{
-    COLORREF c = GetSysColor(index);
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-
-QRectF F(const RECT& r) { return QRectF(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+QColor Sys(int index) { return SurfaceSysColor(index); }
+QRectF F(const RECT& r) { return SurfaceRectF(r); }
 
 void CheckMark(QPainter& p, const QRectF& col, const QColor& color)
 {

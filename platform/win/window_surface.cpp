@@ -566,6 +566,14 @@ QString SurfaceText(const char* lpsz, int cch)
     return s;
 }
 
+QColor SurfaceSysColor(int nIndex)
+{
+    COLORREF c = GetSysColor(nIndex);
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+QRectF SurfaceRectF(const RECT& rc) { return QRectF(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top); }
+
 void SurfaceShow(HWND hwndTop, const RECT* prc, bool bNow)
 {
     SurfaceWindow* sw = WindowOf(hwndTop);
@@ -582,13 +590,17 @@ void SurfaceShow(HWND hwndTop, const RECT* prc, bool bNow)
 
 using namespace cx::platform;
 
+namespace {
+QApplication* g_ownApp = nullptr; /* the application we made, if any */
+} // namespace
+
 BOOL PlatformStartWindowSystem()
 {
     if (!QCoreApplication::instance()) {
         static int argc = 1;
         static char name[] = "cardinex";
         static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
+        g_ownApp = new QApplication(argc, argv);
     }
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return FALSE;
@@ -598,4 +610,13 @@ BOOL PlatformStartWindowSystem()
     EnsureStarted();
     PlatformStartControls();
     return TRUE;
+}
+
+void PlatformStopWindowSystem()
+{
+    PlatformResetWindowSystem();
+    PlatformSetWindowSurface(nullptr);
+    PlatformSetBeepHandler(nullptr);
+    delete g_ownApp;
+    g_ownApp = nullptr;
 }

@@ -14,7 +14,9 @@
 
 #include "platform/core/wintypes.h"
 
+class QColor;
 class QImage;
+class QRectF;
 class QWidget;
 class QFont;
 
@@ -31,6 +33,9 @@ QImage* SurfaceImageMutable(HWND hwndTop);
 const QFont& SurfaceMenuFont();
 const QFont& SurfaceCaptionFont();
 QString SurfaceText(const char* lpsz, int cch = -1);
+/* A system colour (COLOR_*) as a QColor, and a RECT as a QRectF. */
+QColor SurfaceSysColor(int nIndex);
+QRectF SurfaceRectF(const RECT& rc);
 
 /* Draws a window's frame (caption, borders, buttons, menu bar, scroll
 ** bars, icon title) into its top-level image; shows it. */

@@ -217,6 +217,42 @@ TEST_F(MdiTest, MinimisedChildrenLineUpAtTheBottomAndRestore)
     EXPECT_EQ(rc2.left, rcc.left);
 }
 
+TEST_F(MdiTest, MinimisedChildrenPaintTheirOwnIconOrTheClassIcon)
+{
+    /* "Doc" has no class icon: the window paints its icon itself. */
+    HWND self = Doc("Timer");
+    ShowWindow(self, SW_MINIMIZE);
+    ClearLog();
+    InvalidateRect(self, nullptr, TRUE);
+    Drain();
+    auto p = Only({WM_PAINT, WM_PAINTICON});
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(p[0].msg, WM_PAINT);
+    RECT rc;
+    GetClientRect(self, &rc);
+    EXPECT_EQ(rc.right, GetSystemMetrics(SM_CXICON)); /* the icon's area */
+
+    /* With a class icon the window hears WM_PAINTICON, and may put its own
+    ** icon into the class just before the default drawing. */
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DOCPROC;
+    wc.hIcon = 5;
+    wc.lpszClassName = "IconDoc";
+    RegisterClass(&wc);
+    HWND withIcon = CreateMDIWindow("IconDoc", "Dialog", 0, 0, 0, 200, 100, client, 0, 0);
+    ShowWindow(withIcon, SW_MINIMIZE);
+    ClearLog();
+    InvalidateRect(withIcon, nullptr, TRUE);
+    Drain();
+    p = Only({WM_PAINT, WM_PAINTICON});
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(p[0].msg, WM_PAINTICON);
+    EXPECT_EQ(SetClassWord(withIcon, GCW_HICON, 9), 5);
+    EXPECT_EQ(GetClassWord(withIcon, GCW_HICON), 9);
+    MSG m;
+    EXPECT_TRUE(PeekMessage(&m, withIcon, WM_PAINT, WM_PAINT, PM_NOREMOVE)); /* repainted with the new icon */
+}
+
 TEST_F(MdiTest, TheSystemMenuGraysWhatTheStateRulesOutAndKeepsWhatTheProgramDisabled)
 {
     HWND one = Doc("One");

@@ -172,11 +172,12 @@ TEST_F(WindowTest, TimersCoalesceDieWithTheirWindowAndCanRunOut)
 {
     HWND h = Top();
     Drain();
-    ASSERT_EQ(SetTimer(h, 6, 1, nullptr), 6u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ClearLog();
-    Drain();
-    EXPECT_EQ(Only({WM_TIMER}).size(), 1u); /* 20 intervals late, one message */
+    ASSERT_EQ(SetTimer(h, 6, 40, nullptr), 6u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(170));
+    MSG m;
+    ASSERT_TRUE(PeekMessage(&m, 0, WM_TIMER, WM_TIMER, PM_REMOVE));
+    EXPECT_EQ(m.wParam, 6);
+    EXPECT_FALSE(PeekMessage(&m, 0, WM_TIMER, WM_TIMER, PM_REMOVE)); /* four intervals late, one message */
     EXPECT_TRUE(KillTimer(h, 6));
     EXPECT_FALSE(KillTimer(h, 6));
 

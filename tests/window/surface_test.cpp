@@ -70,6 +70,13 @@ void PostKey(HWND top, int key, Qt::KeyboardModifiers mods, const QString& text)
     QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyRelease, key, mods, QString()));
 }
 
+/* The window system on Qt for the whole program, ended after the last test. */
+class QtEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { PlatformStopWindowSystem(); }
+};
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
 class SurfaceTest : public WindowTest {
 protected:
     void SetUp() override
@@ -328,6 +335,59 @@ TEST_F(SceneTest, TheMenuBarOpensWithAClickAndAnItemIsChosenWithTheKeys)
     EXPECT_FALSE(Only({WM_INITMENUPOPUP}).empty());
     EXPECT_TRUE(g_popupSeen);                 /* a Qt pop-up showed the menu meanwhile */
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST_F(SurfaceTest, OwnerDrawnPopupsAreMeasuredAndDrawnByTheirOwnerInColumns)
+{
+    HWND owner = Top(0, 0, 400, 300);
+    SetFocus(owner);
+    Settle();
+    std::vector<RECT> drawn(8);
+    std::vector<UINT> drawnIds;
+    int measured = 0;
+    g_hooks[owner] = [&](HWND, UINT m, WPARAM, LPARAM l, LRESULT* r) {
+        if (m == WM_MEASUREITEM) {
+            auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(l);
+            EXPECT_EQ(mis->CtlType, ODT_MENU);
+            EXPECT_EQ(mis->itemData, mis->itemID + 1000);
+            mis->itemWidth = 60;
+            mis->itemHeight = 20;
+            ++measured;
+            *r = TRUE;
+            return true;
+        }
+        if (m == WM_DRAWITEM) {
+            auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(l);
+            EXPECT_NE(dis->hDC, 0);
+            if (dis->itemID >= 100 && dis->itemID < 108) {
+                drawn[dis->itemID - 100] = dis->rcItem;
+                drawnIds.push_back(dis->itemID);
+                HBRUSH b = CreateSolidBrush(RGB(0, 128, 0));
+                FillRect(dis->hDC, &dis->rcItem, b);
+                DeleteObject(b);
+            }
+            *r = TRUE;
+            return true;
+        }
+        return false;
+    };
+    HMENU pop = CreatePopupMenu();
+    for (UINT i = 0; i < 8; ++i)
+        AppendMenu(pop, MF_OWNERDRAW | (i == 4 ? MF_MENUBREAK : 0), 100 + i,
+                   reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(1100 + i)));
+    for (int i = 0; i < 6; ++i)
+        PostKey(owner, Qt::Key_Down, Qt::NoModifier, QString());
+    PostKey(owner, Qt::Key_Return, Qt::NoModifier, "\r");
+    BOOL id = TrackPopupMenu(pop, TPM_RETURNCMD, 100, 100, 0, owner, nullptr);
+    EXPECT_EQ(id, 105);
+    EXPECT_EQ(measured, 8);
+    EXPECT_GE(drawnIds.size(), 8u);
+    EXPECT_EQ(drawn[4].top, drawn[0].top);          /* the break starts a second column */
+    EXPECT_GT(drawn[4].left, drawn[0].right - 1);
+    EXPECT_EQ(drawn[1].top, drawn[0].bottom);
+    MSG m;
+    EXPECT_FALSE(PeekMessage(&m, owner, WM_COMMAND, WM_COMMAND, PM_NOREMOVE)); /* returned, not posted */
+    DestroyMenu(pop);
 }
 
 /* ---- Input, cursor and painting ------------------------------------------------------ */

@@ -260,6 +260,9 @@ TEST_F(WindowTest, WindowWordsAndLongsStayInsideTheExtraBytes)
     char name[16];
     EXPECT_EQ(GetClassName(c, name, sizeof name), 3);
     EXPECT_STREQ(name, "Rec");
+    EXPECT_EQ(FindWindow("rec", "top"), h);   /* class without regard to case, title exactly */
+    EXPECT_EQ(FindWindow("Rec", "Top"), 0);
+    EXPECT_EQ(FindWindow("Rec", nullptr), h);
 }
 
 TEST_F(WindowTest, StyleChangesReLayTheFrame)
