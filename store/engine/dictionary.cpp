@@ -276,7 +276,7 @@ static const RECORDDEF prjRecords[] = {
 /* ---- db_gen ---- */
 static const FIELDDEF profileFields[] = {
     FLD(COMPANYPROFILE, 0, abReserved, FK_BYTES, "reserved"),
-    FLD(COMPANYPROFILE, 1, abPassword, FK_BYTES, "password"),
+    FLD(COMPANYPROFILE, 1, abPassword, FK_SECRET, "password"),
     FLD(COMPANYPROFILE, 2, szYourName, FK_TEXT, "your name"),
     FLD(COMPANYPROFILE, 3, szCompanyName, FK_TEXT, "company name"),
     FLD(COMPANYPROFILE, 4, szAddress1, FK_TEXT, "address 1"),
@@ -288,6 +288,7 @@ static const FIELDDEF profileFields[] = {
     FLD(COMPANYPROFILE, 10, szPhone, FK_TEXT, "phone"),
     FLD(COMPANYPROFILE, 11, szFax, FK_TEXT, "fax"),
     FLD(COMPANYPROFILE, 12, bSecurity, FK_BYTE, "security byte"),
+    FLD(COMPANYPROFILE, 13, abPasswordHash, FK_SECRET, "password hash"),
 };
 static const FIELDDEF invoiceSettingsFields[] = {
     FLD(INVOICESETTINGS, 1000, nGraceDays, FK_SHORT, "grace period"),

@@ -16,7 +16,8 @@
 enum FIELDKIND {
     FK_TEXT,      /* zero-terminated text of the field's width */
     FK_CHARS,     /* characters without terminator: dates, comment lines */
-    FK_BYTES,     /* reserved or scrambled bytes */
+    FK_BYTES,     /* reserved bytes */
+    FK_SECRET,    /* password bytes: never shown */
     FK_CHAR,      /* one character code ('C', 'T', ...) */
     FK_BYTE,
     FK_SHORT,

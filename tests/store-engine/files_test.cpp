@@ -29,31 +29,20 @@ void Spit(const std::string& path, const std::string& bytes)
 
 class EngineFiles : public EngineTest {
 protected:
-    /* The number of clients in db_cli, read through a connection of its own. */
-    int CountClients()
+    /* One number from db_cli, read through a connection of its own. */
+    int QueryClients(const char* sql)
     {
         sqlite3* db = nullptr;
         sqlite3_open_v2((dir + "/db_cli").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, "SELECT count(*) FROM rec", -1, &s, nullptr);
+        sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
         int n = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
         sqlite3_finalize(s);
         sqlite3_close(db);
         return n;
     }
-
-    /* The pages of db_cli as committed. */
-    LONG PageCount()
-    {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2((dir + "/db_cli").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, "PRAGMA page_count", -1, &s, nullptr);
-        LONG n = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
-        sqlite3_finalize(s);
-        sqlite3_close(db);
-        return n;
-    }
+    int CountClients() { return QueryClients("SELECT count(*) FROM rec"); }
+    LONG PageCount() { return QueryClients("PRAGMA page_count"); }
 
     void AddClient(SHORT dbn, const std::string& name, SHORT want = ENGINE_S_OKAY)
     {

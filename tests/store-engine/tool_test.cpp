@@ -1,0 +1,87 @@
+/*
+** cardinex-db as its users run it: init, check (sound and damaged), dump,
+** and install-settings.
+*/
+#include "fixture.h"
+
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <fstream>
+#include <iterator>
+
+using namespace enginetest;
+
+namespace {
+
+struct ToolRun {
+    int code;
+    std::string out;
+};
+
+/* Runs bin/cardinex-db (beside this test program) with args. */
+ToolRun Tool(const std::string& args)
+{
+    char self[PATH_MAX] = {};
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string bin = std::string(self, n > 0 ? (size_t)n : 0);
+    bin = bin.substr(0, bin.rfind('/')) + "/cardinex-db";
+    FILE* p = popen((bin + " " + args + " 2>&1").c_str(), "r");
+    ToolRun r{-1, ""};
+    char buf[4096];
+    size_t got;
+    while (p && (got = fread(buf, 1, sizeof buf, p)) > 0)
+        r.out.append(buf, got);
+    int status = p ? pclose(p) : -1;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(CardinexDb, InitCheckDumpAndSettings)
+{
+    std::string dir = ScratchDir();
+    std::string data = dir + "/data";
+    ToolRun r = Tool("init " + data);
+    ASSERT_EQ(r.code, 0) << r.out;
+    r = Tool("check " + data);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("all 7 databases are sound"), std::string::npos) << r.out;
+
+    /* init never replaces what is there. */
+    r = Tool("init " + data);
+    EXPECT_NE(r.code, 0);
+    EXPECT_NE(r.out.find("there already"), std::string::npos) << r.out;
+
+    r = Tool("dump " + data + " db_nfm");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("new-forms folder 1\n    name: \"NEWFORM\""), std::string::npos) << r.out;
+    r = Tool("dump " + data + " db_gen");
+    EXPECT_NE(r.out.find("company profile 1"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("password hash: (empty)"), std::string::npos) << r.out;
+    EXPECT_NE(Tool("dump " + data + " db_none").code, 0);
+
+    /* A damaged database: the check lists it and fails. */
+    sqlite3* db = nullptr;
+    sqlite3_open((data + "/db_nfm").c_str(), &db);
+    sqlite3_exec(db, "DELETE FROM key", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    r = Tool("check " + data);
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("db_nfm: new-forms folder 1 has 0 entries in key 3000 instead of one"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("1 problem found"), std::string::npos) << r.out;
+
+    r = Tool("install-settings " + dir + "/win " + data);
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::ifstream in(dir + "/win/cardinex.ini");
+    std::string ini((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(ini.find("[Database]"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("Path=" + data), std::string::npos) << ini;
+    EXPECT_NE(ini.find("PaidColumnProfile=135234350350155350213126"), std::string::npos) << ini;
+    EXPECT_NE(Tool("install-settings " + dir + "/win " + data).code, 0);   /* left as it is */
+    EXPECT_EQ(Tool("frobnicate").code, 2);
+}
+
+} // namespace
