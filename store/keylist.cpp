@@ -199,42 +199,61 @@ HGLOBAL createList(SHORT slot, SHORT page)
 {
     SHORT db = dbnSlot[slot].dbnDataBase;
     LONG field = kSlotList[slot].keyField;
-    char key[KEY_LEN + 1];
     HGLOBAL h = newPage();
     if (!h)
         return 0;
     SHORT st;
     BYTE last = 0xFF;
     if (page == 0) {
-        char none[KEY_LEN] = {};
-        EngineFindKey(field, none, &CurrTask, db);
+        EngineFindKey(field, nullptr, &CurrTask, db);
         st = EngineNextKey(field, &CurrTask, db);
     } else {
         BYTE first;
         pageRange(page, &first, &last);
-        char from[KEY_LEN] = {};
-        from[0] = static_cast<char>(first);
+        char from[KEY_LEN] = {static_cast<char>(first)};   /* a compound key is read whole */
         st = EngineFindKey(field, from, &CurrTask, db);
         if (st != S_OKAY)
             st = EngineNextKey(field, &CurrTask, db);
     }
+    /* The keys go straight into the locked block. A build knows nothing of
+    ** its final size, so it grows the block by half while it reads (a few
+    ** dozen re-allocations for the clients of a large office instead of one
+    ** per five keys), and leaves it with the room of a page's growth step. */
+    DWORD room = PAGE_ROOM, n = 0;
+    auto* p = static_cast<KEYPAGE*>(GlobalLock(h));
     while (st == S_OKAY) {
-        std::memset(key, 0, sizeof key);
-        if (EngineReadKey(field, key, &CurrTask, db) != S_OKAY)
-            break;
-        if (page != 0 && foldUpper(static_cast<BYTE>(key[0])) > last)
-            break;
-        HGLOBAL g = pageAppend(h, key);
-        if (!g) {
-            GlobalFree(h);
-            return 0;
+        if (n == room) {
+            GlobalUnlock(h);
+            room += room / 2;
+            HGLOBAL g = MerGlobalReAlloc(h, sizeof(KEYPAGE) + room * sizeof(KEYENTRY), GMEM_MOVEABLE | GMEM_ZEROINIT);
+            if (!g) {
+                GlobalFree(h);
+                return 0;
+            }
+            h = g;
+            p = static_cast<KEYPAGE*>(GlobalLock(h));
         }
-        h = g;
+        KEYENTRY* e = KeyPageEntries(p) + n;
+        if (EngineReadKey(field, e->szKey, &CurrTask, db) != S_OKAY)
+            break;
+        if (page != 0 && foldUpper(static_cast<BYTE>(e->szKey[0])) > last) {
+            std::memset(e, 0, sizeof *e);
+            break;
+        }
+        e->bSelected = 0;
+        p->nCount = ++n;
         st = EngineNextKey(field, &CurrTask, db);
     }
+    GlobalUnlock(h);
     if (st < 0) {
         GlobalFree(h);
         return 0;
+    }
+    if (n >= LIST_LIMIT)
+        dbnOverflow = TRUE;
+    if (room > n + PAGE_STEP) {
+        if (HGLOBAL g = GlobalReAlloc(h, sizeof(KEYPAGE) + (n + PAGE_STEP) * sizeof(KEYENTRY), GMEM_MOVEABLE))
+            h = g;
     }
     return h;
 }
