@@ -140,23 +140,14 @@ void closeSlot(SHORT slot)
 
 /* Runs one operation's engine steps as one transaction. */
 struct Txn {
-    bool open = false;
-    SHORT begin()
-    {
-        SHORT st = EngineBeginTransaction();
-        open = st == S_OKAY;
-        return st;
-    }
+    BOOL open = FALSE;
+    SHORT begin() { return dbnBeginTransaction(&open); }
     /* Commits on success, else rolls back; returns the final status. */
     SHORT end(SHORT st)
     {
-        if (!open)
-            return st;
-        open = false;
-        if (st == S_OKAY)
-            return EngineCommit();
-        EngineRollback();
-        return st;
+        BOOL was = open;
+        open = FALSE;
+        return dbnEndTransaction(was, st);
     }
 };
 
@@ -725,6 +716,27 @@ SHORT dbnOpenOnDemand(SHORT slot, BOOL* pOpened)
 
 void dbnCloseOnDemand(SHORT slot) { closeSlot(slot); }
 
+SHORT dbnBeginTransaction(BOOL* pOpen)
+{
+    int depth = EngineTransactionDepth();
+    SHORT st = EngineBeginTransaction();
+    *pOpen = st == S_OKAY;
+    /* A begin that failed leaves nothing open behind it. */
+    while (!*pOpen && EngineTransactionDepth() > depth)
+        EngineRollback();
+    return st;
+}
+
+SHORT dbnEndTransaction(BOOL open, SHORT st)
+{
+    if (!open)
+        return st;
+    if (st == S_OKAY)
+        return EngineCommit();
+    EngineRollback();
+    return st;
+}
+
 void dbnSetBackupFlag()
 {
     if (!bBackupFlag) {
@@ -1215,7 +1227,8 @@ SHORT dbv_BeginBulk(WORD suspend)
 {
     if (nBulkDepth++ > 0)
         return 1;
-    SHORT st = EngineBeginTransaction();
+    BOOL open = FALSE;
+    SHORT st = dbnBeginTransaction(&open);
     if (st != S_OKAY) {
         nBulkDepth = 0;
         dbnStatusTranslation(st);

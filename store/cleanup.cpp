@@ -62,7 +62,8 @@ SHORT deleteMember(HLOCAL hBlock, WORD code, LONG address)
 ** transaction. Ends at the first member that cannot be deleted. */
 SHORT unlinkAllMembers(SHORT db, LONG set, LONG owner)
 {
-    SHORT st = EngineBeginTransaction();
+    BOOL open = FALSE;
+    SHORT st = dbnBeginTransaction(&open);
     if (st != S_OKAY)
         return st;
     st = EngineSetOwner(set, owner, &CurrTask, db);
@@ -70,10 +71,7 @@ SHORT unlinkAllMembers(SHORT db, LONG set, LONG owner)
         st = EngineUnlinkAndDelete(&CurrTask, db);
     if (st == S_EOS)
         st = S_OKAY;
-    if (st == S_OKAY)
-        return EngineCommit();
-    EngineRollback();
-    return st;
+    return dbnEndTransaction(open, st);
 }
 
 /* The request code of a work form of record type `type`, `base` 600 or 700. */
@@ -112,7 +110,8 @@ SHORT dbv_CleanUp()
         return dbnStatusTranslation(st);
     SHORT db = dbnSlot[SLOT_WIP].dbnDataBase;
     SHORT count = 0;
-    st = EngineBeginTransaction();
+    BOOL open = FALSE;
+    st = dbnBeginTransaction(&open);
     for (const Pass& p : kPasses) {
         if (st != S_OKAY)
             break;
@@ -138,11 +137,7 @@ SHORT dbv_CleanUp()
         if (walk < 0)
             st = walk;
     }
-    if (st == S_OKAY) {
-        st = EngineCommit();
-    } else {
-        EngineRollback();
-    }
+    st = dbnEndTransaction(open, st);
     if (opened)
         dbnCloseOnDemand(SLOT_WIP);
     if (st != S_OKAY) {

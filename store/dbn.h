@@ -60,6 +60,11 @@ void dbnSetBackupFlag();
 ** to close it again. Returns the engine status of the open (0 when it was
 ** open already). */
 SHORT dbnOpenOnDemand(SHORT slot, BOOL* pOpened);
+/* One engine transaction (a savepoint inside a bulk group): a begin that
+** fails leaves nothing open; the end commits on success, else rolls back,
+** and returns the final status. */
+SHORT dbnBeginTransaction(BOOL* pOpen);
+SHORT dbnEndTransaction(BOOL open, SHORT status);
 /* Closes a slot that dbnOpenOnDemand opened (inside a bulk group: at its end). */
 void dbnCloseOnDemand(SHORT slot);
 
