@@ -39,7 +39,19 @@ std::string scratch()
 
 } // namespace
 
-std::string DataDir() { return scratch() + "/db-" + std::to_string(getpid()); }
+/* The database directory must fit the settings' 50 characters, which the
+** build's scratch directory may not: a short directory of our own in /tmp,
+** removed when the program ends. */
+std::string DataDir()
+{
+    static std::string dir = [] {
+        char pattern[] = "/tmp/cx-store-XXXXXX";
+        std::string d = mkdtemp(pattern) ? pattern : "/tmp/cx-store";
+        std::atexit([] { std::filesystem::remove_all(DataDir()); });
+        return d;
+    }();
+    return dir;
+}
 
 void CreateDatabases()
 {
