@@ -13,6 +13,7 @@
 #include "forms/units.h"
 #include "platform/core/message_box.h"
 #include "platform/core/strings.h"
+#include "platform/dialog.h"
 #include "platform/gdi.h"
 #include "platform/instance.h"
 #include "platform/loop.h"
@@ -26,10 +27,6 @@
 #include "shell/private_messages.h"
 #include "shell/profile.h"
 
-#if __has_include("platform/dialog.h")
-#include "platform/dialog.h"
-#define CX_HAVE_DIALOGS 1
-#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -162,10 +159,8 @@ BOOL TranslateShellMessage(MSG* pMsg)
         return TRUE;
     if (hwndFrame && hToolBarAccelerators && TranslateAccelerator(hwndFrame, hToolBarAccelerators, pMsg))
         return TRUE;
-#ifdef CX_HAVE_DIALOGS
     if (hwndActiveDLG && IsDialogMessage(hwndActiveDLG, pMsg))
         return TRUE;
-#endif
     return FALSE;
 }
 

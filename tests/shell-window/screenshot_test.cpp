@@ -93,4 +93,18 @@ TEST_F(Screenshot, TheFrameWithTwoDocumentWindows)
     EXPECT_TRUE(pImage->save(path));
 }
 
+TEST_F(Screenshot, ALowFrameWithTheScrollButtons)
+{
+    Start();
+    SizeFrameClient(600, 240);
+    SetFocus(hwndToolBar);
+    SendMessage(hwndToolBar, WM_VSCROLL, SB_LINEDOWN, 0);
+    Drain();
+    UpdateWindow(hwndFrame);
+    Drain();
+    const QImage* pImage = cx::platform::SurfaceImage(hwndFrame);
+    ASSERT_NE(pImage, nullptr);
+    EXPECT_TRUE(pImage->save(QCoreApplication::applicationDirPath() + "/shell-launchpad-low.png"));
+}
+
 } // namespace
