@@ -95,12 +95,13 @@ void closeArchive(ARCHIVESTATE* st)
     st->hfArchive = HFILE_ERROR;
 }
 
-/* Shows a message through the options' function or a message box. */
-int message(ARCHIVESTATE* st, int kind, LPCSTR pszText, LPCSTR pszCaption, UINT flags)
+/* Shows a message (string ids, or 0) through the options' function or a
+** message box. */
+int message(ARCHIVESTATE* st, int kind, UINT ids, LPCSTR pszText, LPCSTR pszCaption, UINT flags)
 {
     const ARCHIVEOPTIONS* o = st->pOptions;
     if (o->pfnMessage)
-        return o->pfnMessage(o->pCtx, kind, st->hwnd, pszText, pszCaption, flags);
+        return o->pfnMessage(o->pCtx, kind, ids, st->hwnd, pszText, pszCaption, flags);
     return MessageBox(st->hwnd, pszText, pszCaption, flags);
 }
 
@@ -109,7 +110,7 @@ int messageString(ARCHIVESTATE* st, int kind, UINT ids, UINT buttons)
 {
     char sz[256];
     LoadString(0, ids, sz, sizeof sz);
-    return message(st, kind, sz, nullptr, buttons | kWarning);
+    return message(st, kind, ids, sz, nullptr, buttons | kWarning);
 }
 
 void report(ARCHIVESTATE* st, UINT ids)
@@ -365,8 +366,9 @@ int GetNewOutputDisk(ARCHIVESTATE* st, const BYTE* pb, UINT cb)
     char szName[CX_MAX_PATH];
     for (;;) {
         MessageBeep(0);
-        if (message(st, ARCMSG_DISK_FULL, ARCHIVE_DISK_FULL_TEXT, ARCHIVE_DISK_FULL_CAPTION, MB_OKCANCEL | kWarning) !=
-            IDOK)
+        int answer = message(st, ARCMSG_DISK_FULL, 0, ARCHIVE_DISK_FULL_TEXT, ARCHIVE_DISK_FULL_CAPTION,
+                             MB_OKCANCEL | kWarning);
+        if (answer != IDOK)
             return ARCHIVE_WRITE_FAILED;
         volumeName(st, st->VolumeNumber + 1, szName, sizeof szName);
         HFILE hf = _lcreat(szName, CX_ATTR_NORMAL);
@@ -397,7 +399,7 @@ int GetNewInputDisk(ARCHIVESTATE* st)
     char szName[CX_MAX_PATH];
     for (;;) {
         std::snprintf(szText, sizeof szText, ARCHIVE_INSERT_DISK_TEXT, st->VolumeNumber + 1);
-        if (message(st, ARCMSG_INSERT_DISK, szText, nullptr, MB_OKCANCEL | kWarning) != IDOK)
+        if (message(st, ARCMSG_INSERT_DISK, 0, szText, nullptr, MB_OKCANCEL | kWarning) != IDOK)
             return ARCHIVE_DISK_CANCELLED;
         volumeName(st, st->VolumeNumber, szName, sizeof szName);
         HFILE hf = _lopen(szName, OF_READ);
@@ -413,7 +415,7 @@ int GetNewInputDisk(ARCHIVESTATE* st)
         if (rc < 0 || nVolume != st->VolumeNumber) {
             _lclose(hf);
             std::snprintf(szText, sizeof szText, ARCHIVE_OUT_OF_SEQUENCE_TEXT, nVolume + 1);
-            if (message(st, ARCMSG_OUT_OF_SEQUENCE, szText, nullptr, MB_RETRYCANCEL | kWarning) == IDRETRY)
+            if (message(st, ARCMSG_OUT_OF_SEQUENCE, 0, szText, nullptr, MB_RETRYCANCEL | kWarning) == IDRETRY)
                 continue;
             return ARCHIVE_READ_FAILED;
         }

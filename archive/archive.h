@@ -105,9 +105,11 @@ enum ArchiveMessageKind {
     ARCMSG_OUT_OF_SEQUENCE,  /* Retry/Cancel: a volume other than the one asked for */
 };
 
-/* Answers a message like MessageBox (IDOK, IDCANCEL, IDRETRY...). */
-typedef int (*ArchiveMessageFunction)(void* pCtx, int kind, HWND hwndOwner, LPCSTR pszText, LPCSTR pszCaption,
-                                      UINT flags);
+/* Answers a message like MessageBox (IDOK, IDCANCEL, IDRETRY...). ids is
+** the text's string-table number (0 for the prompts that have none), so that
+** a program with a string table of its own can show its own text. */
+typedef int (*ArchiveMessageFunction)(void* pCtx, int kind, UINT ids, HWND hwndOwner, LPCSTR pszText,
+                                      LPCSTR pszCaption, UINT flags);
 
 /* Names the file of volume nVolume (1, 2, ...) of the archive pszArchive. */
 typedef void (*ArchiveVolumeNameFunction)(void* pCtx, int nVolume, LPCSTR pszArchive, LPSTR pszOut, int cchOut);

@@ -176,8 +176,8 @@ TEST_F(ArchiveTest, AFileThatCannotBeOpenedIsStoredEmpty)
     writeFile(dir / "a", files[0].data);
     writeFile(dir / "b", files[2].data);
     char names[36] = {};
-    for (int i = 0; i < 3; ++i)
-        std::memcpy(names + 12 * i, files[static_cast<size_t>(i)].name.data(), files[static_cast<size_t>(i)].name.size());
+    for (size_t i = 0; i < 3; ++i)
+        std::memcpy(names + 12 * i, files[i].name.data(), files[i].name.size());
     ARCHIVEOPTIONS o {};
     std::string d = dir.string();
     o.pszDirectory = d.c_str();

@@ -279,7 +279,7 @@ TEST_F(ArchiveTest, VolumesMayBeFilesOfTheirOwn)
     /* With a volume-name function every volume is a file: a.pac, a.pac.2... */
     struct Names {
         static void name(void*, int v, LPCSTR a, LPSTR out, int cch) { std::snprintf(out, cch, "%s.%d", a, v + 1); }
-        static int answer(void* ctx, int kind, HWND, LPCSTR, LPCSTR, UINT)
+        static int answer(void* ctx, int kind, UINT, HWND, LPCSTR, LPCSTR, UINT)
         {
             static_cast<std::vector<int>*>(ctx)->push_back(kind);
             return IDOK;

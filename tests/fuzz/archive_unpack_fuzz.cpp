@@ -33,7 +33,7 @@ struct Run {
     std::vector<std::pair<std::string, uint64_t>> files;
 };
 
-static int Answer(void* ctx, int kind, HWND, LPCSTR text, LPCSTR, UINT flags)
+static int Answer(void* ctx, int kind, UINT, HWND, LPCSTR text, LPCSTR, UINT flags)
 {
     Run* r = static_cast<Run*>(ctx);
     Require(text && *text);

@@ -91,7 +91,7 @@ static void error(tool_state* t, const std::string& what)
 
 /* Answers the archive's prompts: the next volume is always the next file,
 ** and a prompt that only a person at a disk drive could settle fails. */
-static int answer(void* ctx, int kind, HWND, LPCSTR text, LPCSTR, UINT)
+static int answer(void* ctx, int kind, UINT, HWND, LPCSTR text, LPCSTR, UINT)
 {
     tool_state* t = static_cast<tool_state*>(ctx);
     switch (kind) {
