@@ -243,3 +243,10 @@ std::string ControlsTest::Text(HWND hwnd)
     s.resize(static_cast<size_t>(n));
     return s;
 }
+
+/* The font library that Qt loads keeps a cache that it never frees before
+** the process ends; the leak checker of the sanitizer build is told so. */
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
