@@ -70,6 +70,10 @@ void PostKey(HWND top, int key, Qt::KeyboardModifiers mods, const QString& text)
     QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyRelease, key, mods, QString()));
 }
 
+/* The font library that Qt loads keeps a cache it never frees before the
+** process ends; the leak checker of the sanitizer build is told so. */
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 /* The window system on Qt for the whole program, ended after the last test. */
 class QtEnvironment : public ::testing::Environment {
 public:
@@ -388,6 +392,52 @@ TEST_F(SurfaceTest, OwnerDrawnPopupsAreMeasuredAndDrawnByTheirOwnerInColumns)
     MSG m;
     EXPECT_FALSE(PeekMessage(&m, owner, WM_COMMAND, WM_COMMAND, PM_NOREMOVE)); /* returned, not posted */
     DestroyMenu(pop);
+}
+
+TEST_F(SceneTest, DraggingTheCaptionOrTheFrameMovesOrSizesAChildAndTheCloseButtonClosesIt)
+{
+    RECT r0, rt;
+    GetWindowRect(list, &r0);
+    GetWindowRect(frame, &rt);
+    auto at = [&](int x, int y) { return POINT{x - rt.left, y - rt.top}; };
+    /* Drag the caption by (40, 30): the loop reads the moves queued after the press. */
+    SendMouse(frame, QEvent::MouseButtonPress, at(r0.left + 120, r0.top + 10));
+    QWidget* fw = SurfaceWidget(frame);
+    auto post = [&](QEvent::Type type, POINT p, Qt::MouseButtons held) {
+        QPointF local(p.x, p.y);
+        QCoreApplication::postEvent(fw, new QMouseEvent(type, local, fw->mapToGlobal(local),
+                                                        type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                                                        held, Qt::NoModifier));
+    };
+    post(QEvent::MouseMove, at(r0.left + 140, r0.top + 25), Qt::LeftButton);
+    post(QEvent::MouseMove, at(r0.left + 160, r0.top + 40), Qt::LeftButton);
+    post(QEvent::MouseButtonRelease, at(r0.left + 160, r0.top + 40), Qt::NoButton);
+    Settle();
+    RECT r1;
+    GetWindowRect(list, &r1);
+    EXPECT_EQ(r1.left - r0.left, 40);
+    EXPECT_EQ(r1.top - r0.top, 30);
+    EXPECT_EQ(r1.right - r1.left, r0.right - r0.left);
+
+    /* Drag the bottom right corner far inwards: the size stops at the smallest one. */
+    SendMouse(frame, QEvent::MouseButtonPress, at(r1.right - 2, r1.bottom - 2));
+    post(QEvent::MouseMove, at(r1.left + 5, r1.top + 5), Qt::LeftButton);
+    post(QEvent::MouseButtonRelease, at(r1.left + 5, r1.top + 5), Qt::NoButton);
+    Settle();
+    RECT r2;
+    GetWindowRect(list, &r2);
+    EXPECT_EQ(r2.left, r1.left);
+    EXPECT_EQ(r2.right - r2.left, GetSystemMetrics(SM_CXMINTRACK));
+    EXPECT_EQ(r2.bottom - r2.top, GetSystemMetrics(SM_CYMINTRACK));
+
+    /* The close button. */
+    ClearLog();
+    POINT close = at(r2.right - 8, r2.top + 12);
+    SendMouse(frame, QEvent::MouseButtonPress, close);
+    post(QEvent::MouseButtonRelease, close, Qt::NoButton);
+    Settle();
+    EXPECT_FALSE(IsWindow(list));
+    EXPECT_EQ(LOWORD(SendMessage(g_sceneClient, WM_MDIGETACTIVE, 0, 0)), form);
 }
 
 /* ---- Input, cursor and painting ------------------------------------------------------ */
