@@ -482,6 +482,11 @@ LRESULT DefFrameProc(HWND hwnd, HWND hwndMDIClient, UINT msg, WPARAM wParam, LPA
         if (c)
             SetFocus(hwndMDIClient);
         return 0;
+    case WM_NCACTIVATE:
+        /* The active child's caption follows the frame's activation. */
+        if (c && WndGet(c->hwndActive))
+            SendMessage(c->hwndActive, WM_NCACTIVATE, wParam, 0);
+        break;
     case WM_MENUCHAR:
         if (wParam == '-' && c && WndGet(c->hwndActive)) {
             PostMessage(c->hwndActive, WM_SYSCOMMAND, SC_KEYMENU, '-');

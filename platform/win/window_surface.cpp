@@ -240,6 +240,16 @@ protected:
         }
         if (e->type() == QEvent::WindowActivate && !m_bMenu)
             PlatformRawActivate(m_hwnd);
+        if (e->type() == QEvent::ScreenChangeInternal && m_image.devicePixelRatio() != devicePixelRatioF()) {
+            /* A screen of another scale: a new image, and everything drawn again. */
+            GdiDetachSurface(&m_image);
+            m_image = QImage();
+            fitImage(width(), height());
+            RECT rc;
+            GetClientRect(m_hwnd, &rc);
+            InvalidateArea(m_hwnd, rc);
+            InvalidateFrame(m_hwnd);
+        }
         return QWidget::event(e);
     }
 
