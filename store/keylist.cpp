@@ -591,9 +591,9 @@ void level2FromRecord(WORD listType, WORD code, const BYTE* record, void* data)
         std::memcpy(d->achFromDate, from, 8);
         std::memcpy(d->achToDate, from + 8, 8);                      /* the to date follows */
         if (listType == LT_NEWFORMS)
-            std::memcpy(static_cast<NEWFORMDATA*>(d)->szClient, f->szClient, KEY_LEN);
+            std::memcpy(reinterpret_cast<NEWFORMDATA*>(d)->szClient, f->szClient, KEY_LEN);
         else
-            static_cast<WIPFORMDATA*>(d)->bTaxable = taxable;
+            reinterpret_cast<WIPFORMDATA*>(d)->bTaxable = taxable;
         break;
     }
     case LT_UNPAIDINVOICES: {
@@ -662,10 +662,10 @@ int level2Compare(WORD listType, BYTE code, const void* a, const void* b)
         case 4: return memicmp8(x->achToDate, y->achToDate);
         case 5:
             if (listType == LT_NEWFORMS)
-                return dbnKeyComp(static_cast<const NEWFORMDATA*>(x)->szClient,
-                                  static_cast<const NEWFORMDATA*>(y)->szClient);
-            return (static_cast<const WIPFORMDATA*>(y)->bTaxable != 0) -
-                   (static_cast<const WIPFORMDATA*>(x)->bTaxable != 0);   /* taxable first */
+                return dbnKeyComp(reinterpret_cast<const NEWFORMDATA*>(x)->szClient,
+                                  reinterpret_cast<const NEWFORMDATA*>(y)->szClient);
+            return (reinterpret_cast<const WIPFORMDATA*>(y)->bTaxable != 0) -
+                   (reinterpret_cast<const WIPFORMDATA*>(x)->bTaxable != 0);   /* taxable first */
         case 6: return static_cast<BYTE>(x->cKind) - static_cast<BYTE>(y->cKind);
         case 7: return dbnTextCompare(x->szProject, y->szProject);
         }
@@ -727,6 +727,29 @@ void chainInsert(LEVEL2LIST* l, LONG i)
 /* Re-links every entry in array order under the list's sort code. Inserting
 ** one by one gives a stable sort, so a stable sort gives the same chain in
 ** n log n [L3]. */
+/* The offset of the name a sort code orders by, in the entry data, or -1
+** for codes that compare something else (dates, amounts, kinds). */
+int nameOffset(WORD listType, BYTE code)
+{
+    if (listType == LT_NEWFORMS || listType == LT_WIPFORMS) {
+        switch (listType == LT_NEWFORMS ? code : code - 10) {
+        case 1: return static_cast<int>(offsetof(FORMLISTDATA, szProfessional));
+        case 2: return static_cast<int>(offsetof(FORMLISTDATA, szActivity));
+        case 5: return listType == LT_NEWFORMS ? static_cast<int>(offsetof(NEWFORMDATA, szClient)) : -1;
+        }
+    }
+    return -1;
+}
+
+/* A name key turned into bytes that compare with memcmp as dbnKeyComp
+** compares the names: letters folded to upper case, the sign bit flipped so
+** that signed bytes order as unsigned ones. */
+void sortableKey(const char* key, BYTE* out)
+{
+    for (int i = 0; i < KEY_LEN; ++i)
+        out[i] = static_cast<BYTE>(foldUpper(static_cast<BYTE>(key[i])) ^ 0x80);
+}
+
 void chainRebuild(LEVEL2LIST* l)
 {
     std::vector<LONG> order(l->nCount);
@@ -734,9 +757,22 @@ void chainRebuild(LEVEL2LIST* l)
         order[i] = static_cast<LONG>(i);
     WORD type = l->wListType;
     BYTE code = l->bSortCode;
-    std::stable_sort(order.begin(), order.end(), [&](LONG a, LONG b) {
-        return level2Compare(type, code, Level2Data(Level2Entry(l, a)), Level2Data(Level2Entry(l, b))) < 0;
-    });
+    int name = nameOffset(type, code);
+    if (name >= 0) {
+        /* Names sort by their sortable bytes, made once per entry. */
+        std::vector<BYTE> keys(static_cast<size_t>(l->nCount) * KEY_LEN);
+        for (DWORD i = 0; i < l->nCount; ++i)
+            sortableKey(static_cast<const char*>(Level2Data(Level2Entry(l, static_cast<LONG>(i)))) + name,
+                        &keys[static_cast<size_t>(i) * KEY_LEN]);
+        std::stable_sort(order.begin(), order.end(), [&](LONG a, LONG b) {
+            return std::memcmp(&keys[static_cast<size_t>(a) * KEY_LEN], &keys[static_cast<size_t>(b) * KEY_LEN],
+                               KEY_LEN) < 0;
+        });
+    } else {
+        std::stable_sort(order.begin(), order.end(), [&](LONG a, LONG b) {
+            return level2Compare(type, code, Level2Data(Level2Entry(l, a)), Level2Data(Level2Entry(l, b))) < 0;
+        });
+    }
     l->nHead = order.empty() ? -1 : order[0];
     for (size_t k = 0; k < order.size(); ++k)
         Level2Entry(l, order[k])->nNext = (k + 1 < order.size()) ? order[k + 1] : -1;

@@ -118,10 +118,12 @@ typedef struct tagFORMLISTDATA {
     char achFromDate[8];
     char achToDate[8];
 } FORMLISTDATA;
-typedef struct tagNEWFORMDATA : FORMLISTDATA {   /* LT_NEWFORMS */
+typedef struct tagNEWFORMDATA {  /* LT_NEWFORMS */
+    FORMLISTDATA f;
     char szClient[KEY_LEN];
 } NEWFORMDATA;
-typedef struct tagWIPFORMDATA : FORMLISTDATA {   /* LT_WIPFORMS */
+typedef struct tagWIPFORMDATA {  /* LT_WIPFORMS */
+    FORMLISTDATA f;
     BYTE bTaxable;
 } WIPFORMDATA;
 typedef struct tagUNPAIDDATA {    /* LT_UNPAIDINVOICES */

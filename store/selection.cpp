@@ -233,8 +233,8 @@ WORD deliveredCode(WORD listType, const LEVEL2LIST* l, const LEVEL2ENTRY* e)
         return base;
     };
     switch (l->wListType) {
-    case LT_NEWFORMS: return kindCode(500, static_cast<const NEWFORMDATA*>(Level2Data(const_cast<LEVEL2ENTRY*>(e)))->cKind);
-    case LT_WIPFORMS: return kindCode(600, static_cast<const WIPFORMDATA*>(Level2Data(const_cast<LEVEL2ENTRY*>(e)))->cKind);
+    case LT_NEWFORMS: return kindCode(500, static_cast<const NEWFORMDATA*>(Level2Data(const_cast<LEVEL2ENTRY*>(e)))->f.cKind);
+    case LT_WIPFORMS: return kindCode(600, static_cast<const WIPFORMDATA*>(Level2Data(const_cast<LEVEL2ENTRY*>(e)))->f.cKind);
     case LT_UNPAIDINVOICES: return 128;
     case LT_PAIDINVOICES: return 129;
     case LT_PROJECTS: return 118;

@@ -275,7 +275,7 @@ TEST_F(KeyListTest, UpdatingAShownFormKeepsItsMarkAndMovesItToItsNewPlace)
     auto* list = static_cast<LEVEL2LIST*>(GlobalLock(l));
     EXPECT_NE(Level2Entry(list, 0)->bSelected, 0) << "the mark stays";
     auto* data = static_cast<WIPFORMDATA*>(Level2Data(Level2Entry(list, 0)));
-    EXPECT_EQ(std::string(data->szProfessional), "Zimmer");
+    EXPECT_EQ(std::string(data->f.szProfessional), "Zimmer");
     GlobalUnlock(l);
 }
 
