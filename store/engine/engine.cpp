@@ -97,21 +97,25 @@
 **
 ** Transactions (storage.cpp):
 **
-**     IDLE --Begin--> ACTIVE(1) --Begin--> ACTIVE(n+1)   SAVEPOINT sN on every joined file
-**     ACTIVE(n+1) --Commit--> ACTIVE(n)                 RELEASE sN (a file joined at n+1 now counts as joined at n)
-**     ACTIVE(n+1) --Rollback--> ACTIVE(n)               ROLLBACK TO sN (a file joined at n+1: ROLLBACK)
+**     IDLE --Begin--> ACTIVE(1) --Begin--> ACTIVE(n+1)   a new, empty undo log
+**     ACTIVE(n+1) --Commit--> ACTIVE(n)                 the log joins level n's (dropped at n = 1)
+**     ACTIVE(n+1) --Rollback--> ACTIVE(n)               the log is applied backwards
 **     ACTIVE(1) --Commit--> IDLE                        COMMIT on each joined file, in turn
 **     ACTIVE(1) --Rollback--> IDLE                      ROLLBACK on each joined file
 **     ACTIVE(n) --failure that lost a file's transaction--> DOOMED(n)
 **     DOOMED: every commit returns the failure; the outermost end rolls back all
 **
 **   A file joins (BEGIN IMMEDIATE) when a call first changes it. A call made
-**   at IDLE is a transaction of its own (StoreWriteBegin/StoreWriteEnd). Each
-**   file commits atomically; a transaction over two files commits them one
-**   after the other, so a crash between the two commits can leave the first
-**   committed (each file stays consistent by itself). Inside a transaction a
+**   at IDLE is a transaction of its own (StoreWriteBegin/StoreWriteEnd).
+**   Inside a nested level every changing statement notes what undoes it
+**   (StoreUndoNote: the old row, or the key of the new one). Each file
+**   commits atomically; a transaction over two files commits them one after
+**   the other, so a crash between the two commits can leave the first
+**   committed (each file stays consistent by itself). SQLite drops a file's
+**   whole transaction when it finds the disk full, memory exhausted or an I/O
+**   error; that dooms the engine's transaction. Outside a nested level, a
 **   call that fails with a negative status may have done part of its work:
-**   the caller rolls the innermost transaction back.
+**   the caller rolls back.
 */
 #include "store/engine/engine_int.h"
 
@@ -124,8 +128,11 @@ namespace {
 constexpr int RECORD_MAX = 600;       /* larger than every record type */
 constexpr int PATH_LIMIT = PATH_MAX - 16;
 
-const char KEY_WALK_SQL[] =
-    "SELECT norm, rid, val FROM key WHERE field = ?1 AND (norm, rid) > (?2, ?3) ORDER BY norm, rid";
+/* A key walk from the position (val, rid): the entries from norm(val) on,
+** skipping those equal to val with rids up to rid. (A row-value condition
+** "(norm, rid) > (?, ?)" would be tested on every row; this one is only the
+** index's starting point.) */
+const char KEY_WALK_SQL[] = "SELECT rid, val FROM key WHERE field = ?1 AND norm >= ?2 ORDER BY norm, rid";
 const char MEMBER_WALK_SQL[] =
     "SELECT ord, rid, mtype FROM member WHERE setno = ?1 AND owner = ?2 AND ord > ?3 ORDER BY ord";
 
@@ -308,33 +315,85 @@ SHORT keysCheckUnique(Db* db, const RECORDDEF* pRec, const BYTE* oldData, const 
     return ENGINE_S_OKAY;
 }
 
+/* The changing statements below note what undoes them (StoreUndoNote), so
+** that a nested transaction level can be rolled back. */
+
 SHORT keyInsert(Db* db, const FIELDDEF* f, LONG rid, const KeyValue& kv)
 {
-    return run(db, ST_KEY_INSERT, [&](sqlite3_stmt* s) {
+    SHORT status = run(db, ST_KEY_INSERT, [&](sqlite3_stmt* s) {
         sqlite3_bind_int64(s, 1, f->lField);
         bindBlob(s, 2, kv.norm, f->length);
         sqlite3_bind_int64(s, 3, rid);
         bindBlob(s, 4, kv.val, f->length);
     });
+    if (status == ENGINE_S_OKAY)
+        StoreUndoNote(db->conn, U_KEY_INSERTED, f->lField, rid, 0, 0, 0, kv.norm, f->length);
+    return status;
 }
 
 SHORT keyDelete(Db* db, const FIELDDEF* f, LONG rid, const KeyValue& kv)
 {
-    return run(db, ST_KEY_DELETE, [&](sqlite3_stmt* s) {
+    SHORT status = run(db, ST_KEY_DELETE, [&](sqlite3_stmt* s) {
         sqlite3_bind_int64(s, 1, f->lField);
         bindBlob(s, 2, kv.norm, f->length);
         sqlite3_bind_int64(s, 3, rid);
     });
+    if (status == ENGINE_S_OKAY && sqlite3_changes(db->conn->db) > 0)
+        StoreUndoNote(db->conn, U_KEY_DELETED, f->lField, rid, 0, 0, 0, kv.norm, f->length, kv.val, f->length);
+    return status;
 }
 
-SHORT keySetVal(Db* db, const FIELDDEF* f, LONG rid, const KeyValue& kv)
+/* The entry keeps its norm; only its letter case changes from ov to nv. */
+SHORT keySetVal(Db* db, const FIELDDEF* f, LONG rid, const KeyValue& ov, const KeyValue& nv)
 {
-    return run(db, ST_KEY_SETVAL, [&](sqlite3_stmt* s) {
-        bindBlob(s, 1, kv.val, f->length);
+    SHORT status = run(db, ST_KEY_SETVAL, [&](sqlite3_stmt* s) {
+        bindBlob(s, 1, nv.val, f->length);
         sqlite3_bind_int64(s, 2, f->lField);
-        bindBlob(s, 3, kv.norm, f->length);
+        bindBlob(s, 3, nv.norm, f->length);
         sqlite3_bind_int64(s, 4, rid);
     });
+    if (status == ENGINE_S_OKAY)
+        StoreUndoNote(db->conn, U_KEY_SETVAL, f->lField, rid, 0, 0, 0, ov.norm, f->length, ov.val, f->length);
+    return status;
+}
+
+SHORT memberInsert(Db* db, LONG set, LONG owner, sqlite3_int64 ord, LONG rid, LONG type)
+{
+    SHORT status = run(db, ST_MEM_INSERT, [&](sqlite3_stmt* s) {
+        sqlite3_bind_int64(s, 1, set);
+        sqlite3_bind_int64(s, 2, owner);
+        sqlite3_bind_int64(s, 3, ord);
+        sqlite3_bind_int64(s, 4, rid);
+        sqlite3_bind_int64(s, 5, type);
+    });
+    if (status == ENGINE_S_OKAY)
+        StoreUndoNote(db->conn, U_MEM_INSERTED, set, owner, ord, 0, 0);
+    return status;
+}
+
+/* Notes, for undoing, every membership that a pattern delete will remove:
+** the rows of id with its two bound numbers, read as (set, owner, ord, rid,
+** type) by pick. */
+template <typename Pick>
+SHORT noteMembers(Db* db, STMTID id, sqlite3_int64 p1, sqlite3_int64 p2, Pick pick)
+{
+    if (!StoreUndoing())
+        return ENGINE_S_OKAY;
+    SHORT status = ENGINE_S_OKAY;
+    sqlite3_stmt* s = StoreStatement(db->conn, id, &status);
+    if (!s)
+        return status;
+    StmtUse use(s);
+    sqlite3_bind_int64(s, 1, p1);
+    if (p2)
+        sqlite3_bind_int64(s, 2, p2);
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        sqlite3_int64 m[5];
+        pick(s, m);
+        StoreUndoNote(db->conn, U_MEM_DELETED, m[0], m[1], m[2], m[3], m[4]);
+    }
+    return rc == SQLITE_DONE ? ENGINE_S_OKAY : StoreStatus(db->conn, rc);
 }
 
 /* Whether the record has an entry in the key field with that value. */
@@ -377,7 +436,7 @@ SHORT keysApply(Db* db, const RECORDDEF* pRec, LONG rid, const BYTE* oldData, co
         }
         if (oldData && newData && std::memcmp(ov.norm, nv.norm, f->length) == 0) {
             if (std::memcmp(ov.val, nv.val, f->length) != 0)
-                status = keySetVal(db, f, rid, nv);   /* letter case only */
+                status = keySetVal(db, f, rid, ov, nv);   /* letter case only */
         } else {
             if (oldData)
                 status = keyDelete(db, f, rid, ov);
@@ -400,14 +459,19 @@ SHORT keyStep(Db* db, KeyPos* kp, bool* pRow)
         SHORT status = StoreWalkerPrepare(db->conn, &w, KEY_WALK_SQL);
         if (status != ENGINE_S_OKAY)
             return status;
+        BYTE norm[KEY_MAX];
+        EngineNormKey(kp->val, kp->nVal, norm);
         sqlite3_reset(w.stmt);
         sqlite3_bind_int64(w.stmt, 1, kp->pField->lField);
-        bindBlob(w.stmt, 2, kp->norm, kp->nNorm);
-        sqlite3_bind_int64(w.stmt, 3, kp->rid);
+        if (kp->nVal == 0)
+            sqlite3_bind_zeroblob(w.stmt, 2, 0);
+        else   /* a copy: the walk goes on after this call */
+            sqlite3_bind_blob(w.stmt, 2, norm, kp->nVal, SQLITE_TRANSIENT);
         w.bActive = true;
         w.bPending = false;
+        kp->bSkip = kp->rid > 0;
     }
-    if (!w.bPending) {
+    while (!w.bPending) {
         int rc = sqlite3_step(w.stmt);
         if (rc == SQLITE_DONE) {
             StoreWalkerReset(&w);
@@ -416,6 +480,12 @@ SHORT keyStep(Db* db, KeyPos* kp, bool* pRow)
         if (rc != SQLITE_ROW) {
             StoreWalkerReset(&w);
             return StoreStatus(db->conn, rc);
+        }
+        if (kp->bSkip) {
+            if (sqlite3_column_int64(w.stmt, 0) <= kp->rid &&
+                EngineKeyComp(sqlite3_column_blob(w.stmt, 1), kp->val, kp->nVal) == 0)
+                continue;   /* at or before the position */
+            kp->bSkip = false;
         }
         w.bPending = true;
     }
@@ -429,22 +499,22 @@ void keyTake(Db* db, KeyPos* kp)
 {
     sqlite3_stmt* s = kp->walker.stmt;
     int len = kp->pField->length;
-    std::memcpy(kp->norm, sqlite3_column_blob(s, 0), len);
-    kp->nNorm = len;
-    kp->rid = sqlite3_column_int64(s, 1);
-    std::memcpy(kp->val, sqlite3_column_blob(s, 2), len);
+    kp->rid = sqlite3_column_int64(s, 0);
+    std::memcpy(kp->val, sqlite3_column_blob(s, 1), len);
+    kp->nVal = len;
     kp->eState = KS_ON;
     kp->version = db->conn->version;
     kp->walker.bPending = false;
     setCurrent(db, (LONG)kp->rid, DictFieldType(kp->pField->lField));
 }
 
-/* Places the key position at value's place (before any equal entry). */
-void keyPlace(KeyPos* kp, const BYTE* norm, int nNorm)
+/* Places the key position at value's place (before any equal entry);
+** nVal 0 is "no value", before every entry. */
+void keyPlace(KeyPos* kp, const BYTE* val, int nVal)
 {
     StoreWalkerReset(&kp->walker);
-    std::memcpy(kp->norm, norm, nNorm);
-    kp->nNorm = nNorm;
+    std::memcpy(kp->val, val, nVal);
+    kp->nVal = nVal;
     kp->rid = 0;
     kp->eState = KS_BEFORE;
 }
@@ -656,6 +726,8 @@ SHORT rewrite(Db* db, const RECORDDEF* pRec, const BYTE* oldData, const BYTE* ne
             sqlite3_bind_blob(s, 1, newData, pRec->cbSize, SQLITE_STATIC);
             sqlite3_bind_int64(s, 2, db->curRid);
         });
+    if (status == ENGINE_S_OKAY)
+        StoreUndoNote(db->conn, U_REC_UPDATED, db->curRid, 0, 0, 0, 0, oldData, pRec->cbSize);
     return StoreWriteEnd(db->conn, &scope, status);
 }
 
@@ -693,10 +765,29 @@ SHORT removeCurrent(Db* db, bool bUnlink)
     WRITESCOPE scope;
     status = StoreWriteBegin(db->conn, &scope);
     if (status == ENGINE_S_OKAY && bUnlink) {
-        status = run(db, ST_MEM_DELETEOF, [&](sqlite3_stmt* s) { sqlite3_bind_int64(s, 1, rid); });
+        LONG type = pRec->lType;
+        status = noteMembers(db, ST_MEM_ALLOF, rid, 0, [&](sqlite3_stmt* s, sqlite3_int64* m) {
+            m[0] = sqlite3_column_int64(s, 0);
+            m[1] = sqlite3_column_int64(s, 1);
+            m[2] = sqlite3_column_int64(s, 2);
+            m[3] = rid;
+            m[4] = type;
+        });
+        if (status == ENGINE_S_OKAY)
+            status = run(db, ST_MEM_DELETEOF, [&](sqlite3_stmt* s) { sqlite3_bind_int64(s, 1, rid); });
         for (int i = 0; status == ENGINE_S_OKAY && i < db->def->nSets; i++) {
             const SETDEF* pSet = &db->def->aSets[i];
-            if (pSet->lOwnerType == pRec->lType)   /* R8: the members stay, unconnected */
+            if (pSet->lOwnerType != pRec->lType)
+                continue;
+            /* R8: the members stay, unconnected. */
+            status = noteMembers(db, ST_MEM_OWNED, pSet->lSet, rid, [&](sqlite3_stmt* s, sqlite3_int64* m) {
+                m[0] = pSet->lSet;
+                m[1] = rid;
+                m[2] = sqlite3_column_int64(s, 0);
+                m[3] = sqlite3_column_int64(s, 1);
+                m[4] = sqlite3_column_int64(s, 2);
+            });
+            if (status == ENGINE_S_OKAY)
                 status = run(db, ST_MEM_DELETEOWNED, [&](sqlite3_stmt* s) {
                     sqlite3_bind_int64(s, 1, pSet->lSet);
                     sqlite3_bind_int64(s, 2, rid);
@@ -707,6 +798,8 @@ SHORT removeCurrent(Db* db, bool bUnlink)
         status = keysApply(db, pRec, rid, data, nullptr);
     if (status == ENGINE_S_OKAY)
         status = run(db, ST_REC_DELETE, [&](sqlite3_stmt* s) { sqlite3_bind_int64(s, 1, rid); });
+    if (status == ENGINE_S_OKAY)
+        StoreUndoNote(db->conn, U_REC_DELETED, rid, pRec->lType, 0, 0, 0, data, pRec->cbSize);
     status = StoreWriteEnd(db->conn, &scope, status);
     if (status == ENGINE_S_OKAY)
         forgetRecord(db, rid);
@@ -850,6 +943,8 @@ SHORT EngineCreateRecord(LONG type, const void* data, TASK* task, SHORT dbn)
             sqlite3_bind_blob(s, 2, rec, pRec->cbSize, SQLITE_STATIC);
         });
         rid = sqlite3_last_insert_rowid(db->conn->db);
+        if (status == ENGINE_S_OKAY)
+            StoreUndoNote(db->conn, U_REC_INSERTED, rid, 0, 0, 0, 0);
         if (status == ENGINE_S_OKAY && (rid <= 0 || rid > INT32_MAX))
             status = ENGINE_ERROR(ENGINE_S_SYSTEM);   /* I9: addresses are 32-bit */
     }
@@ -1043,19 +1138,18 @@ SHORT EngineFindKey(LONG field, const void* value, TASK* task, SHORT dbn)
     if (!kp)
         return ENGINE_ERROR(ENGINE_S_BADFIELD);
     int len = kp->pField->length;
-    KeyValue kv;
+    BYTE val[KEY_MAX];
     if (!value) {
-        keyPlace(kp, kv.norm, 0);   /* R1: no value stands before the first key */
+        keyPlace(kp, val, 0);   /* R1: no value stands before the first key */
         return ENGINE_S_NOTFOUND;
     }
-    DictKeyFromValue(kp->pField, value, kv.val);
-    EngineNormKey(kv.val, len, kv.norm);
-    keyPlace(kp, kv.norm, len);
+    DictKeyFromValue(kp->pField, value, val);
+    keyPlace(kp, val, len);
     bool bRow = false;
     status = keyStep(db, kp, &bRow);
     if (status != ENGINE_S_OKAY)
         return status;
-    if (bRow && std::memcmp(sqlite3_column_blob(kp->walker.stmt, 0), kv.norm, len) == 0) {
+    if (bRow && EngineKeyComp(sqlite3_column_blob(kp->walker.stmt, 1), val, len) == 0) {
         keyTake(db, kp);
         return ENGINE_S_OKAY;
     }
@@ -1071,7 +1165,7 @@ SHORT EngineFirstKey(LONG field, TASK* task, SHORT dbn)
     KeyPos* kp = keyPosOf(db, field);
     if (!kp)
         return ENGINE_ERROR(ENGINE_S_BADFIELD);
-    keyPlace(kp, kp->norm, 0);
+    keyPlace(kp, kp->val, 0);
     return EngineNextKey(field, task, dbn);
 }
 
@@ -1114,11 +1208,13 @@ SHORT EngineReadKey(LONG field, void* buffer, TASK* task, SHORT dbn)
         /* The file changed since the entry was read: it may have gone, or
         ** changed its letter case. */
         bool bRow = false;
+        BYTE norm[KEY_MAX];
+        EngineNormKey(kp->val, len, norm);
         status = query(
             db, ST_KEY_GET, &bRow,
             [&](sqlite3_stmt* s) {
                 sqlite3_bind_int64(s, 1, field);
-                bindBlob(s, 2, kp->norm, len);
+                bindBlob(s, 2, norm, len);
                 sqlite3_bind_int64(s, 3, kp->rid);
             },
             [&](sqlite3_stmt* s) { std::memcpy(kp->val, sqlite3_column_blob(s, 0), len); });
@@ -1314,13 +1410,7 @@ SHORT EngineConnect(LONG set, TASK* task, SHORT dbn)
             },
             [&](sqlite3_stmt* s) { ord = sqlite3_column_int64(s, 0) + 1; });   /* I8 */
     if (status == ENGINE_S_OKAY)
-        status = run(db, ST_MEM_INSERT, [&](sqlite3_stmt* s) {
-            sqlite3_bind_int64(s, 1, set);
-            sqlite3_bind_int64(s, 2, sp->owner);
-            sqlite3_bind_int64(s, 3, ord);
-            sqlite3_bind_int64(s, 4, rid);
-            sqlite3_bind_int64(s, 5, type);
-        });
+        status = memberInsert(db, set, sp->owner, ord, rid, type);
     status = StoreWriteEnd(db->conn, &scope, status);
     if (status == ENGINE_S_OKAY)
         memberPlace(sp, sp->owner, ord, rid, type);
@@ -1346,6 +1436,8 @@ SHORT EngineDisconnect(LONG set, TASK* task, SHORT dbn)
         });
     if (status == ENGINE_S_OKAY && sqlite3_changes(db->conn->db) != 1)
         status = ENGINE_ERROR(ENGINE_S_NOMEMBER);   /* it left the set some other way */
+    if (status == ENGINE_S_OKAY)
+        StoreUndoNote(db->conn, U_MEM_DELETED, set, sp->posOwner, sp->ord, sp->member, sp->memberType);
     status = StoreWriteEnd(db->conn, &scope, status);
     if (status == ENGINE_S_OKAY) {
         /* R5; the position stays AFTER the gap it left. */

@@ -213,7 +213,8 @@ SHORT EngineHasMembers(LONG set, TASK* task, SHORT dbn);
 
 /* ---- Transactions ------------------------------------------------------ */
 
-/* Begins a transaction, or a nested one (a savepoint) inside the current. */
+/* Begins a transaction, or a nested one inside the current: a nested level
+** can be rolled back alone (the engine keeps an undo log of its changes). */
 SHORT EngineBeginTransaction(void);
 /* Ends the innermost transaction keeping its work. The outermost commit
 ** makes everything durable and returns the commit's own status; when it

@@ -28,6 +28,7 @@ enum STMTID {
     ST_REC_INSERT,       /* type, data -> new rid */
     ST_REC_UPDATE,       /* data, rid */
     ST_REC_DELETE,       /* rid */
+    ST_REC_REINSERT,     /* rid, type, data (undo of a delete) */
     ST_REC_NEXTOFTYPE,   /* type, after rid -> rid */
     ST_KEY_EXISTS,       /* field, norm -> 1 */
     ST_KEY_GET,          /* field, norm, rid -> val */
@@ -42,6 +43,7 @@ enum STMTID {
     ST_MEM_DELETE,       /* set, owner, ord */
     ST_MEM_DELETEOF,     /* rid */
     ST_MEM_DELETEOWNED,  /* set, owner */
+    ST_MEM_OWNED,        /* set, owner -> ord, rid, type */
     ST_MEM_HAS,          /* set, owner -> 1 */
     ST_MEM_COUNT,        /* set, owner -> count */
     ST_COUNT
@@ -71,7 +73,7 @@ struct Conn {
     std::vector<Walker*> walkers;     /* walkers of every Db on this connection */
     unsigned long version = 0;        /* raised by every change */
     int nOpen = 0;                    /* open task databases using it */
-    int joinDepth = 0;                /* transaction level it joined at; 0 none */
+    bool bJoined = false;             /* in the engine's transaction (BEGIN issued) */
 };
 
 enum KEYSTATE { KS_NONE, KS_ON, KS_BEFORE, KS_END };
@@ -80,11 +82,11 @@ enum KEYSTATE { KS_NONE, KS_ON, KS_BEFORE, KS_END };
 struct KeyPos {
     const FIELDDEF* pField = nullptr;
     KEYSTATE eState = KS_NONE;
-    BYTE norm[KEY_MAX] = {};
-    int nNorm = 0;                    /* bytes of norm; 0: before every entry */
-    sqlite3_int64 rid = 0;
-    BYTE val[KEY_MAX] = {};           /* the entry's value while KS_ON */
+    BYTE val[KEY_MAX] = {};           /* the entry's value (KS_ON) or the value found (KS_BEFORE) */
+    int nVal = 0;                     /* bytes of val; 0: before every entry */
+    sqlite3_int64 rid = 0;            /* the entry's rid; 0 before the entries equal to val */
     unsigned long version = 0;        /* Conn version when val was read */
+    bool bSkip = false;               /* the walker still passes entries up to (val, rid) */
     Walker walker;
 };
 
@@ -131,6 +133,23 @@ SHORT StoreExec(Conn* conn, const char* sql);
 /* Prepares a walker's statement on first use. */
 SHORT StoreWalkerPrepare(Conn* conn, Walker* w, const char* sql);
 void StoreWalkerReset(Walker* w);
+
+/* The changes that a nested transaction level can undo, with the numbers
+** and blobs each note keeps (a..e, blob, blob2):
+**   U_REC_INSERTED  rid                         U_REC_DELETED  rid, type; data
+**   U_REC_UPDATED   rid; old data               U_KEY_INSERTED field, rid; norm
+**   U_KEY_DELETED   field, rid; norm, val       U_KEY_SETVAL   field, rid; norm, old val
+**   U_MEM_INSERTED  set, owner, ord             U_MEM_DELETED  set, owner, ord, rid, type */
+enum UNDOKIND {
+    U_REC_INSERTED, U_REC_DELETED, U_REC_UPDATED, U_KEY_INSERTED,
+    U_KEY_DELETED, U_KEY_SETVAL, U_MEM_INSERTED, U_MEM_DELETED
+};
+/* Whether changes must be noted now (inside a nested level). */
+bool StoreUndoing(void);
+/* Notes a change for the innermost nested level (nothing outside one). */
+void StoreUndoNote(Conn* conn, UNDOKIND eKind, sqlite3_int64 a, sqlite3_int64 b, sqlite3_int64 c,
+                   sqlite3_int64 d, sqlite3_int64 e, const void* blob = nullptr, int nBlob = 0,
+                   const void* blob2 = nullptr, int nBlob2 = 0);
 
 /* Brackets one changing call: joins conn to the engine's transaction (one
 ** of its own when none is open) and resets the connection's walkers.

@@ -6,9 +6,16 @@
 ** of database files.
 **
 ** The transaction states are drawn in the design notes of engine.cpp. In
-** short: the engine keeps one nesting depth for the process. A file joins
-** the transaction when a call first changes it (BEGIN IMMEDIATE, at the depth
-** of that moment); every deeper level is a SAVEPOINT on each joined file.
+** short: the engine keeps one nesting depth for the process. The outermost
+** level is a SQLite transaction on every file that a call changes (BEGIN
+** IMMEDIATE when the file is first changed, COMMIT or ROLLBACK at the end).
+** Deeper levels are the engine's own: every change made inside one is noted
+** in the level's undo log (the old row, or the key of the new one), an inner
+** rollback applies the log backwards, and an inner commit hands the log to
+** the level around it. SQLite's savepoints would do the same, but they copy
+** every page a level touches, which made a bulk write of forms, one level
+** per form, three times slower.
+**
 ** A database closed while a transaction holds its changes stays connected
 ** until the outermost end, and a reopen inside the transaction gets the same
 ** connection back, so it sees its own pending work.
@@ -33,6 +40,7 @@ const char* const aStatementSql[ST_COUNT] = {
     /* ST_REC_INSERT */ "INSERT INTO rec(type, data) VALUES (?1, ?2)",
     /* ST_REC_UPDATE */ "UPDATE rec SET data = ?1 WHERE rid = ?2",
     /* ST_REC_DELETE */ "DELETE FROM rec WHERE rid = ?1",
+    /* ST_REC_REINSERT */ "INSERT INTO rec(rid, type, data) VALUES (?1, ?2, ?3)",
     /* ST_REC_NEXTOFTYPE */ "SELECT rid FROM rec WHERE type = ?1 AND rid > ?2 ORDER BY rid LIMIT 1",
     /* ST_KEY_EXISTS */ "SELECT 1 FROM key WHERE field = ?1 AND norm = ?2 LIMIT 1",
     /* ST_KEY_GET */ "SELECT val FROM key WHERE field = ?1 AND norm = ?2 AND rid = ?3",
@@ -47,6 +55,7 @@ const char* const aStatementSql[ST_COUNT] = {
     /* ST_MEM_DELETE */ "DELETE FROM member WHERE setno = ?1 AND owner = ?2 AND ord = ?3",
     /* ST_MEM_DELETEOF */ "DELETE FROM member WHERE rid = ?1",
     /* ST_MEM_DELETEOWNED */ "DELETE FROM member WHERE setno = ?1 AND owner = ?2",
+    /* ST_MEM_OWNED */ "SELECT ord, rid, mtype FROM member WHERE setno = ?1 AND owner = ?2",
     /* ST_MEM_HAS */ "SELECT 1 FROM member WHERE setno = ?1 AND owner = ?2 LIMIT 1",
     /* ST_MEM_COUNT */ "SELECT count(*) FROM member WHERE setno = ?1 AND owner = ?2",
 };
@@ -63,12 +72,21 @@ const char aSchemaSql[] =
     " rid INTEGER NOT NULL, mtype INTEGER NOT NULL, PRIMARY KEY(setno, owner, ord)) WITHOUT ROWID;"
     "CREATE UNIQUE INDEX member_rid ON member(rid, setno);";
 
+/* One change made inside a nested transaction level, with what undoes it. */
+struct UndoEntry {
+    Conn* conn;
+    UNDOKIND eKind;
+    sqlite3_int64 a, b, c, d, e;      /* the row's numbers, by kind (engine_int.h) */
+    std::string blob, blob2;          /* its data, norm or values */
+};
+
 /* The engine's transaction: one for the process (the Overview: one thread,
 ** no locks). */
 struct Transactions {
     int depth = 0;                    /* nesting depth; 0 idle */
     SHORT doomed = 0;                 /* status of a failure that lost work; 0 none */
     std::vector<Conn*> conns;         /* every connection, open or pending close */
+    std::vector<std::vector<UndoEntry>> undo;   /* logs of levels 2 .. depth */
 };
 Transactions E;
 
@@ -102,7 +120,7 @@ void closeUnused(SHORT* pStatus)
 {
     for (size_t i = E.conns.size(); i-- > 0;) {
         Conn* conn = E.conns[i];
-        if (conn->nOpen == 0 && conn->joinDepth == 0)
+        if (conn->nOpen == 0 && !conn->bJoined)
             closeConnection(conn, pStatus);
     }
 }
@@ -125,13 +143,72 @@ int rawExec(Conn* conn, const char* sql)
 void rollbackAll()
 {
     for (Conn* conn : E.conns) {
-        if (conn->joinDepth > 0) {
+        if (conn->bJoined) {
             if (!sqlite3_get_autocommit(conn->db))
                 rawExec(conn, "ROLLBACK");
-            conn->joinDepth = 0;
+            conn->bJoined = false;
         }
         resetWalkers(conn);
     }
+    E.undo.clear();
+}
+
+/* Undoes one change; the engine status. */
+SHORT undoOne(const UndoEntry& u)
+{
+    static const STMTID ids[] = {ST_REC_DELETE, ST_REC_REINSERT, ST_REC_UPDATE, ST_KEY_DELETE,
+                                 ST_KEY_INSERT, ST_KEY_SETVAL,   ST_MEM_DELETE, ST_MEM_INSERT};
+    SHORT status = ENGINE_S_OKAY;
+    sqlite3_stmt* s = StoreStatement(u.conn, ids[u.eKind], &status);
+    if (!s)
+        return status;
+    auto blob = [&](int i, const std::string& b) { sqlite3_bind_blob(s, i, b.data(), (int)b.size(), SQLITE_STATIC); };
+    switch (u.eKind) {
+    case U_REC_INSERTED:   /* DELETE FROM rec WHERE rid = ?1 */
+        sqlite3_bind_int64(s, 1, u.a);
+        break;
+    case U_REC_DELETED:    /* INSERT INTO rec(rid, type, data) */
+        sqlite3_bind_int64(s, 1, u.a);
+        sqlite3_bind_int64(s, 2, u.b);
+        blob(3, u.blob);
+        break;
+    case U_REC_UPDATED:    /* UPDATE rec SET data = ?1 WHERE rid = ?2 */
+        blob(1, u.blob);
+        sqlite3_bind_int64(s, 2, u.a);
+        break;
+    case U_KEY_INSERTED:   /* DELETE FROM key WHERE field, norm, rid */
+        sqlite3_bind_int64(s, 1, u.a);
+        blob(2, u.blob);
+        sqlite3_bind_int64(s, 3, u.b);
+        break;
+    case U_KEY_DELETED:    /* INSERT INTO key(field, norm, rid, val) */
+        sqlite3_bind_int64(s, 1, u.a);
+        blob(2, u.blob);
+        sqlite3_bind_int64(s, 3, u.b);
+        blob(4, u.blob2);
+        break;
+    case U_KEY_SETVAL:     /* UPDATE key SET val = ?1 WHERE field, norm, rid */
+        blob(1, u.blob2);
+        sqlite3_bind_int64(s, 2, u.a);
+        blob(3, u.blob);
+        sqlite3_bind_int64(s, 4, u.b);
+        break;
+    case U_MEM_INSERTED:   /* DELETE FROM member WHERE setno, owner, ord */
+        sqlite3_bind_int64(s, 1, u.a);
+        sqlite3_bind_int64(s, 2, u.b);
+        sqlite3_bind_int64(s, 3, u.c);
+        break;
+    case U_MEM_DELETED:    /* INSERT INTO member(setno, owner, ord, rid, mtype) */
+        sqlite3_bind_int64(s, 1, u.a);
+        sqlite3_bind_int64(s, 2, u.b);
+        sqlite3_bind_int64(s, 3, u.c);
+        sqlite3_bind_int64(s, 4, u.d);
+        sqlite3_bind_int64(s, 5, u.e);
+        break;
+    }
+    int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    return rc == SQLITE_DONE ? ENGINE_S_OKAY : StoreStatus(u.conn, rc);
 }
 
 SHORT mapResult(int rc)
@@ -235,10 +312,10 @@ SHORT StoreStatus(Conn* conn, int rc)
     SHORT status = mapResult(rc);
     if (status == ENGINE_S_OKAY)
         return status;
-    if (conn && conn->joinDepth > 0 && sqlite3_get_autocommit(conn->db)) {
+    if (conn && conn->bJoined && sqlite3_get_autocommit(conn->db)) {
         /* SQLite rolled the file's whole transaction back: what the engine's
         ** transaction did there is lost, so all of it must go. */
-        conn->joinDepth = 0;
+        conn->bJoined = false;
         if (E.doomed == 0)
             E.doomed = status;
         resetWalkers(conn);
@@ -275,18 +352,9 @@ void StoreWalkerReset(Walker* w)
 
 SHORT EngineBeginTransaction(void)
 {
-    int level = E.depth + 1;
-    if (E.doomed == 0) {
-        char sql[32];
-        std::snprintf(sql, sizeof sql, "SAVEPOINT s%d", level);
-        for (Conn* conn : E.conns)
-            if (conn->joinDepth > 0) {
-                int rc = rawExec(conn, sql);
-                if (rc != SQLITE_OK)
-                    StoreStatus(conn, rc);
-            }
-    }
-    E.depth = level;
+    E.depth++;
+    if (E.depth >= 2)
+        E.undo.emplace_back();
     return E.doomed;
 }
 
@@ -294,45 +362,37 @@ SHORT EngineCommit(void)
 {
     if (E.depth == 0)
         return ENGINE_ERROR(ENGINE_S_NOTRANSACTION);
-    int level = E.depth;
     SHORT status = ENGINE_S_OKAY;
+    if (E.depth >= 2) {
+        /* The level's changes become the outer level's to undo. */
+        std::vector<UndoEntry> log = std::move(E.undo.back());
+        E.undo.pop_back();
+        if (E.depth >= 3)
+            for (UndoEntry& u : log)
+                E.undo.back().push_back(std::move(u));
+        E.depth--;
+        return E.doomed;
+    }
     if (E.doomed != 0) {
         status = E.doomed;
-        if (level == 1) {
-            rollbackAll();
-            E.doomed = 0;
-        }
-    } else if (level == 1) {
+        rollbackAll();
+        E.doomed = 0;
+    } else {
         for (Conn* conn : E.conns) {
-            if (conn->joinDepth == 0)
+            if (!conn->bJoined)
                 continue;
             int rc = rawExec(conn, "COMMIT");
             if (rc != SQLITE_OK) {
                 status = ENGINE_ERROR(mapResult(rc));
                 break;
             }
-            conn->joinDepth = 0;
+            conn->bJoined = false;
         }
         if (status != ENGINE_S_OKAY)
             rollbackAll();   /* files committed before the failure keep their work */
-    } else {
-        char sql[32];
-        std::snprintf(sql, sizeof sql, "RELEASE s%d", level);
-        for (Conn* conn : E.conns) {
-            if (conn->joinDepth == level)
-                conn->joinDepth = level - 1;
-            else if (conn->joinDepth > 0) {
-                int rc = rawExec(conn, sql);
-                if (rc != SQLITE_OK && status == ENGINE_S_OKAY)
-                    status = StoreStatus(conn, rc);
-            }
-        }
-        if (E.doomed != 0)
-            status = E.doomed;
     }
-    E.depth = level - 1;
-    if (E.depth == 0)
-        closeUnused(nullptr);
+    E.depth = 0;
+    closeUnused(nullptr);
     return status;
 }
 
@@ -340,32 +400,48 @@ SHORT EngineRollback(void)
 {
     if (E.depth == 0)
         return ENGINE_ERROR(ENGINE_S_NOTRANSACTION);
-    int level = E.depth;
-    char sql[64];
-    std::snprintf(sql, sizeof sql, "ROLLBACK TO s%d; RELEASE s%d", level, level);
-    for (Conn* conn : E.conns) {
-        if (conn->joinDepth >= level) {
-            if (!sqlite3_get_autocommit(conn->db))
-                rawExec(conn, "ROLLBACK");
-            conn->joinDepth = 0;
-        } else if (conn->joinDepth > 0) {
-            int rc = rawExec(conn, sql);
-            if (rc != SQLITE_OK)
-                StoreStatus(conn, rc);
+    if (E.depth >= 2) {
+        std::vector<UndoEntry> log = std::move(E.undo.back());
+        E.undo.pop_back();
+        for (size_t i = log.size(); i-- > 0 && E.doomed == 0;) {
+            resetWalkers(log[i].conn);
+            SHORT status = undoOne(log[i]);
+            if (status != ENGINE_S_OKAY && E.doomed == 0)
+                E.doomed = status;   /* the level cannot be undone: nothing of the transaction may stay */
         }
-        resetWalkers(conn);
+        for (Conn* conn : E.conns)
+            resetWalkers(conn);
+        E.depth--;
+        return ENGINE_S_OKAY;
     }
-    E.depth = level - 1;
-    if (E.depth == 0) {
-        E.doomed = 0;
-        closeUnused(nullptr);
-    }
+    rollbackAll();
+    E.depth = 0;
+    E.doomed = 0;
+    closeUnused(nullptr);
     return ENGINE_S_OKAY;
 }
 
 int EngineTransactionDepth(void)
 {
     return E.depth;
+}
+
+bool StoreUndoing(void)
+{
+    return E.depth >= 2 && E.doomed == 0;
+}
+
+void StoreUndoNote(Conn* conn, UNDOKIND eKind, sqlite3_int64 a, sqlite3_int64 b, sqlite3_int64 c,
+                   sqlite3_int64 d, sqlite3_int64 e, const void* blob, int nBlob, const void* blob2, int nBlob2)
+{
+    if (!StoreUndoing())
+        return;
+    UndoEntry u{conn, eKind, a, b, c, d, e, std::string(), std::string()};
+    if (blob)
+        u.blob.assign((const char*)blob, (size_t)nBlob);
+    if (blob2)
+        u.blob2.assign((const char*)blob2, (size_t)nBlob2);
+    E.undo.back().push_back(std::move(u));
 }
 
 SHORT StoreWriteBegin(Conn* conn, WRITESCOPE* scope)
@@ -378,11 +454,11 @@ SHORT StoreWriteBegin(Conn* conn, WRITESCOPE* scope)
     if (E.doomed != 0)
         return E.doomed;
     resetWalkers(conn);
-    if (conn->joinDepth == 0) {
+    if (!conn->bJoined) {
         int rc = rawExec(conn, "BEGIN IMMEDIATE");
         if (rc != SQLITE_OK)
             return StoreStatus(conn, rc);
-        conn->joinDepth = E.depth;
+        conn->bJoined = true;
     }
     return ENGINE_S_OKAY;
 }
@@ -477,7 +553,8 @@ SHORT StoreConnAcquire(const std::string& path, const DBDEF* def, Conn** ppConn)
     conn->path = path;
     conn->id = real;
     conn->def = def;
-    int rc = sqlite3_open_v2(real, &conn->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE, nullptr);
+    int rc = sqlite3_open_v2(real, &conn->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(conn->db, 5000);
         status = checkMeta(conn);
@@ -500,7 +577,7 @@ SHORT StoreConnAcquire(const std::string& path, const DBDEF* def, Conn** ppConn)
 void StoreConnRelease(Conn* conn, SHORT* pStatus)
 {
     conn->nOpen--;
-    if (conn->nOpen == 0 && conn->joinDepth == 0)
+    if (conn->nOpen == 0 && !conn->bJoined)
         closeConnection(conn, pStatus);
 }
 

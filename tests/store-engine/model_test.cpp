@@ -163,6 +163,22 @@ TEST_F(EngineModel, RandomCallsAgreeWithTheModelAtEveryStep)
                 }
             }
             ASSERT_EQ(got, want);
+
+            /* A key walk over duplicates, interrupted by a write to the entry
+            ** it stands on, goes on after that entry. */
+            std::vector<LONG> keys;
+            EngineFindKey(KEY_TIME_CLIENT, nullptr, &task, fm);
+            while (EngineNextKey(KEY_TIME_CLIENT, &task, fm) == ENGINE_S_OKAY) {
+                LONG a = 0;
+                EngineGetAddress(&a, &task, fm);
+                keys.push_back(a);
+                if (keys.size() % 3 == 0) {
+                    TIMEFORM t = TimeForm(m.forms[a].c_str(), "Audit");
+                    t.lRate = step;
+                    ASSERT_EQ(EngineWriteRecord(&t, &task, fm), ENGINE_S_OKAY);
+                }
+            }
+            ASSERT_EQ(keys, KeyOrder(m.forms));
         }
 
         /* Compare the keys and every folder's members. */

@@ -212,6 +212,47 @@ TEST_F(EngineSets, UnlinkAndDeleteLeavesTheMembersUnconnected)
     EXPECT_NE(problems[0].find("time form comment line"), std::string::npos);
 }
 
+TEST_F(EngineSets, AnInnerRollbackRestoresEverythingItsLevelChanged)
+{
+    LONG a = Form("A"), b = Form("B");
+    ASSERT_EQ(EngineSetAddress(a, &task, fm), ENGINE_S_OKAY);
+    ASSERT_EQ(EngineMakeOwner(SET_FM_TIMECOMMENT, &task, fm), ENGINE_S_OKAY);
+    std::vector<LONG> lines;
+    for (const char* text : {"one", "two"}) {
+        COMMENTLINE l = Line(text);
+        lines.push_back(Create(RT_TIMELINE, &l, fm));
+        ASSERT_EQ(EngineConnect(SET_FM_TIMECOMMENT, &task, fm), ENGINE_S_OKAY);
+    }
+    TIMEFORM before = Zeroed<TIMEFORM>();
+    ASSERT_EQ(EngineSetAddress(a, &task, fm), ENGINE_S_OKAY);
+    ASSERT_EQ(EngineReadRecord(&before, &task, fm), ENGINE_S_OKAY);
+
+    ASSERT_EQ(EngineBeginTransaction(), ENGINE_S_OKAY);
+    ASSERT_EQ(EngineBeginTransaction(), ENGINE_S_OKAY);
+    TIMEFORM changed = TimeForm("kemp", "Zoning");   /* a key in another case and a new key */
+    ASSERT_EQ(EngineWriteRecord(&changed, &task, fm), ENGINE_S_OKAY);
+    ASSERT_EQ(EngineStoreOptionalKey(KEY_TIME_ACT_OTHER, &task, fm), ENGINE_S_OKAY);
+    ASSERT_EQ(EngineUnlinkAndDelete(&task, fm), ENGINE_S_OKAY);
+    ASSERT_EQ(EngineSetAddress(b, &task, fm), ENGINE_S_OKAY);
+    ASSERT_EQ(EngineFindOwner(SET_FM_WIPFORMS, &task, fm), ENGINE_S_OKAY);
+    ASSERT_EQ(EngineDisconnect(SET_FM_WIPFORMS, &task, fm), ENGINE_S_OKAY);
+    ASSERT_EQ(EngineDelete(&task, fm), ENGINE_S_OKAY);
+    LONG c = Form("C");
+    ASSERT_EQ(EngineRollback(), ENGINE_S_OKAY);
+    ASSERT_EQ(EngineCommit(), ENGINE_S_OKAY);
+
+    EXPECT_EQ(Members(SET_FM_WIPFORMS, folder, fm), (std::vector<LONG>{a, b}));
+    EXPECT_EQ(Members(SET_FM_TIMECOMMENT, a, fm), lines);
+    EXPECT_EQ(EngineSetAddress(c, &task, fm), ENGINE_S_NOTFOUND);
+    TIMEFORM back = Zeroed<TIMEFORM>();
+    ASSERT_EQ(EngineSetAddress(a, &task, fm), ENGINE_S_OKAY);
+    ASSERT_EQ(EngineReadRecord(&back, &task, fm), ENGINE_S_OKAY);
+    EXPECT_EQ(std::memcmp(&back, &before, sizeof back), 0);
+    EXPECT_EQ(Keys(KEY_TIME_CLIENT, fm), (std::vector<std::string>{"Kemp", "Kemp"}));
+    EXPECT_EQ(EngineFirstKey(KEY_TIME_ACT_OTHER, &task, fm), ENGINE_S_NOTFOUND);
+    /* The integrity check at the end sees keys and sets as they were. */
+}
+
 TEST_F(EngineSets, MisuseGivesNegativeStatusesAndChangesNothing)
 {
     LONG a = Form("A");
