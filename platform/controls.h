@@ -17,6 +17,7 @@
 */
 #pragma once
 
+#include "platform/core/dirlist.h"
 #include "platform/core/styles.h"
 #include "platform/core/wintypes.h"
 #include "platform/messages.h"
@@ -88,7 +89,7 @@ constexpr UINT LB_GETTEXT = 0x0368;         /* index; LPSTR out (for a list with
 constexpr UINT LB_GETTEXTLEN = 0x0369;      /* index; 0; length */
 constexpr UINT LB_GETCOUNT = 0x036A;        /* 0; 0; count */
 constexpr UINT LB_SELECTSTRING = 0x036B;    /* start after index (0xFFFF: from the top); prefix; index selected or LB_ERR */
-constexpr UINT LB_DIR = 0x036C;             /* DDL_* attributes; pattern; index of the last name added */
+constexpr UINT LB_DIR = 0x036C;             /* DDL_* attributes; pattern; index of the last name added, LB_ERR for none */
 constexpr UINT LB_GETTOPINDEX = 0x036D;     /* 0; 0; the first visible item */
 constexpr UINT LB_FINDSTRING = 0x036E;      /* start after index (0xFFFF: the top); prefix (or datum); index, LB_ERR */
 constexpr UINT LB_GETSELCOUNT = 0x036F;     /* 0; 0; selected items (multiple), LB_ERR for single */
@@ -109,15 +110,11 @@ constexpr UINT LB_FINDSTRINGEXACT = 0x037D; /* as LB_FINDSTRING, whole text (cas
 constexpr UINT LB_ITEMFROMPOINT = 0x037E;   /* 0; MAKELPARAM(x, y) client; MAKELONG(index, 1 when outside every item) */
 constexpr UINT LB_GETANCHORINDEX = 0x037F;  /* 0; 0; the anchor of range selection */
 
-/* LB_DIR attributes (DlgDirList). */
-constexpr UINT DDL_READWRITE = 0x0000;
-constexpr UINT DDL_READONLY = 0x0001;
-constexpr UINT DDL_HIDDEN = 0x0002;
+/* LB_DIR attributes (DlgDirList): those of platform/core/dirlist.h, and
+** the drives. Directories are listed as "[name]", drives as "[-c-]". */
 constexpr UINT DDL_SYSTEM = 0x0004;
-constexpr UINT DDL_DIRECTORY = 0x0010;
 constexpr UINT DDL_ARCHIVE = 0x0020;
 constexpr UINT DDL_DRIVES = 0x4000;
-constexpr UINT DDL_EXCLUSIVE = 0x8000;
 
 /* Notification codes. LBN_SELCHANGE, LBN_DBLCLK and LBN_SELCANCEL need
 ** LBS_NOTIFY; the focus codes are always sent. */

@@ -129,3 +129,16 @@ HWND GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious);
 BOOL MapDialogRect(HWND hDlg, RECT* prc);
 /* The base units of the system font: MAKELONG(average width, height). */
 LONG GetDialogBaseUnits();
+
+/* Fills list box nIDListBox with the names that lpszPathSpec matches
+** ("*.ASC", "C:\\DATA\\*.*", a directory or a drive) and the kinds uFileType
+** asks for (DDL_*, LB_DIR). The directory part of the spec becomes the
+** current directory (of its drive, which becomes current) and is shown in
+** the static nIDStaticPath when it is not 0; lpszPathSpec is left holding
+** the file pattern alone (when it fits where the spec was). FALSE, with nothing changed, when the directory
+** does not exist. */
+int DlgDirList(HWND hDlg, LPSTR lpszPathSpec, int nIDListBox, int nIDStaticPath, UINT uFileType);
+/* The selected entry of such a list into lpszBuf (at least 128 bytes): a
+** file name, a directory followed by "\\", or a drive followed by ":".
+** TRUE for a directory or a drive, FALSE for a file or no selection. */
+BOOL DlgDirSelect(HWND hDlg, LPSTR lpszBuf, int nIDListBox);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 
+#include "platform/controls.h"
 #include "platform/core/keys.h"
 #include "platform/metrics.h"
 #include "platform/timer.h"
@@ -229,6 +230,8 @@ using namespace cx::platform;
 
 int SetScrollPos(HWND hwnd, int nBar, int nPos, BOOL bRedraw)
 {
+    if (nBar == SB_CTL)     /* a scroll bar control keeps its own state */
+        return static_cast<int>(SendMessage(hwnd, SBM_SETPOS, static_cast<WPARAM>(nPos), bRedraw));
     ScrollBarState* s = Bar(hwnd, nBar);
     if (!s)
         return 0;
@@ -241,6 +244,8 @@ int SetScrollPos(HWND hwnd, int nBar, int nPos, BOOL bRedraw)
 
 int GetScrollPos(HWND hwnd, int nBar)
 {
+    if (nBar == SB_CTL)
+        return static_cast<int>(SendMessage(hwnd, SBM_GETPOS, 0, 0));
     ScrollBarState* s = Bar(hwnd, nBar);
     return s ? s->nPos : 0;
 }
@@ -249,6 +254,13 @@ BOOL SetScrollRange(HWND hwnd, int nBar, int nMin, int nMax, BOOL bRedraw)
 {
     if (nBar == SB_BOTH)
         return SetScrollRange(hwnd, SB_VERT, nMin, nMax, bRedraw) && SetScrollRange(hwnd, SB_HORZ, nMin, nMax, bRedraw);
+    if (nBar == SB_CTL) {
+        if (!IsWindow(hwnd) || nMax - nMin > 32767 || nMin > nMax)
+            return FALSE;
+        SendMessage(hwnd, SBM_SETRANGE, static_cast<WPARAM>(bRedraw),
+                    MAKELPARAM(static_cast<WORD>(nMin), static_cast<WORD>(nMax)));
+        return TRUE;
+    }
     ScrollBarState* s = Bar(hwnd, nBar);
     if (!s || nMax - nMin > 32767 || nMin > nMax)
         return FALSE;
@@ -262,6 +274,16 @@ BOOL SetScrollRange(HWND hwnd, int nBar, int nMin, int nMax, BOOL bRedraw)
 
 BOOL GetScrollRange(HWND hwnd, int nBar, int* pnMin, int* pnMax)
 {
+    if (nBar == SB_CTL) {
+        if (!IsWindow(hwnd))
+            return FALSE;
+        LRESULT r = SendMessage(hwnd, SBM_GETRANGE, 0, 0);
+        if (pnMin)
+            *pnMin = static_cast<SHORT>(LOWORD(r));
+        if (pnMax)
+            *pnMax = static_cast<SHORT>(HIWORD(r));
+        return TRUE;
+    }
     ScrollBarState* s = Bar(hwnd, nBar);
     if (!s)
         return FALSE;
@@ -276,6 +298,10 @@ BOOL ShowScrollBar(HWND hwnd, int nBar, BOOL bShow)
 {
     if (!WndGet(hwnd))
         return FALSE;
+    if (nBar == SB_CTL) {
+        ShowWindow(hwnd, bShow ? SW_SHOWNA : SW_HIDE);
+        return TRUE;
+    }
     if (nBar == SB_BOTH || nBar == SB_VERT)
         SetBarShown(hwnd, SB_VERT, bShow);
     if (nBar == SB_BOTH || nBar == SB_HORZ)

@@ -285,9 +285,14 @@ LRESULT DlgCode(HWND hwnd, LPARAM lParam)
 LRESULT ComboWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
-    case WM_NCCREATE:
+    case WM_NCCREATE: {
         Combos().create(hwnd);
+        /* The scroll bar styles of a template are the list's, not the field's. */
+        DWORD style = StyleOf(hwnd);
+        if (style & (WS_VSCROLL | WS_HSCROLL))
+            SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(style & ~(WS_VSCROLL | WS_HSCROLL)));
         return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
     case WM_CREATE: {
         const CREATESTRUCT* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
         Combo* c = Combos().get(hwnd);

@@ -35,6 +35,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/drives.h"
+#include "platform/core/files.h"
 #include "platform/core/keys.h"
 #include "platform/loop.h"
 #include "platform/metrics.h"
@@ -753,6 +755,42 @@ int FindString(const Listbox& lb, HWND hwnd, int after, LPARAM lParam, bool bExa
     return static_cast<int>(LB_ERR);
 }
 
+/* LB_DIR: the subdirectories (all of them, whatever the pattern, so that
+** the user can go on from there), the files the pattern matches, then the
+** drives. */
+LRESULT ListDirectory(HWND hwnd, UINT attrs, const char* pattern)
+{
+    struct Context {
+        HWND hwnd;
+        LRESULT last;
+    } ctx{hwnd, LB_ERR};
+    auto add = [](const DIRENTRYINFO* e, LPVOID pv) -> BOOL {
+        auto* c = static_cast<Context*>(pv);
+        std::string name = e->szName;
+        if (e->dwAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            name = "[" + name + "]";
+        c->last = Insert(c->hwnd, -1, reinterpret_cast<LPARAM>(name.c_str()));
+        return TRUE;
+    };
+    std::string spec = pattern && *pattern ? pattern : "*.*";
+    size_t cut = spec.find_last_of("\\/:");
+    std::string dir = cut == std::string::npos ? std::string() : spec.substr(0, cut + 1);
+    if (attrs & DDL_DIRECTORY)
+        PlatformListDirectory((dir + "*.*").c_str(), DDL_DIRECTORY | DDL_EXCLUSIVE | (attrs & DDL_HIDDEN), add, &ctx);
+    UINT fileAttrs = attrs & ~(DDL_DIRECTORY | DDL_DRIVES);
+    if (!(attrs & DDL_EXCLUSIVE) || (fileAttrs & ~DDL_EXCLUSIVE))
+        PlatformListDirectory(spec.c_str(), fileAttrs, add, &ctx);
+    if (attrs & DDL_DRIVES) {
+        DWORD drives = PlatformGetLogicalDrives();
+        for (int d = 0; d < 26; ++d)
+            if (drives & (1u << d)) {
+                char name[6] = {'[', '-', static_cast<char>('a' + d), '-', ']', 0};
+                ctx.last = Insert(hwnd, -1, reinterpret_cast<LPARAM>(name));
+            }
+    }
+    return ctx.last;
+}
+
 LRESULT ListMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     Listbox* lb = Lists().get(hwnd);
@@ -866,6 +904,8 @@ LRESULT ListMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             return ListMessage(hwnd, LB_SETSEL, TRUE, i);
         return ListMessage(hwnd, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
     }
+    case LB_DIR:
+        return HasStrings(hwnd) ? ListDirectory(hwnd, wParam, reinterpret_cast<LPCSTR>(lParam)) : LB_ERR;
     case LB_GETTOPINDEX:
         return lb->top;
     case LB_SETTOPINDEX:

@@ -27,9 +27,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/core/drives.h"
 #include "platform/core/message_box.h"
 #include "platform/cursor.h"
 #include "platform/menu.h"
@@ -595,4 +597,88 @@ LONG GetDialogBaseUnits()
 {
     const FontInfo& fi = FontInfoOf(0);
     return MAKELONG(static_cast<WORD>(fi.cxAve), static_cast<WORD>(fi.cyChar));
+}
+
+int DlgDirList(HWND hDlg, LPSTR lpszPathSpec, int nIDListBox, int nIDStaticPath, UINT uFileType)
+{
+    std::string spec = lpszPathSpec ? lpszPathSpec : "";
+    /* Split the spec into its directory and its file pattern. */
+    size_t cut = spec.find_last_of("\\/:");
+    std::string dir = cut == std::string::npos ? std::string() : spec.substr(0, cut + 1);
+    std::string pattern = cut == std::string::npos ? spec : spec.substr(cut + 1);
+    if (!pattern.empty() && pattern.find_first_of("*?") == std::string::npos) {
+        /* A name without wildcards may be a directory of its own. */
+        HANDLE saved = PlatformSaveWorkingDirectory();
+        bool bDir = PlatformChangeDirectory(spec.c_str()) != FALSE;
+        if (saved)
+            PlatformRestoreWorkingDirectory(saved);
+        if (bDir) {
+            dir = spec;
+            pattern.clear();
+        }
+    }
+    if (pattern.empty())
+        pattern = "*.*";
+    if (!dir.empty()) {
+        if (dir.size() == 2 && dir[1] == ':') {
+            int letter = UpperCp1252(static_cast<BYTE>(dir[0]));
+            if (letter < 'A' || letter > 'Z' || !PlatformSetCurrentDrive(letter - 'A' + 1))
+                return FALSE;
+        } else {
+            std::string target = dir;
+            if (target.size() > 1 && (target.back() == '\\' || target.back() == '/') &&
+                !(target.size() == 3 && target[1] == ':'))
+                target.pop_back();
+            if (target.size() >= 2 && target[1] == ':') {
+                int letter = UpperCp1252(static_cast<BYTE>(target[0]));
+                if (letter < 'A' || letter > 'Z' || !PlatformSetCurrentDrive(letter - 'A' + 1))
+                    return FALSE;
+            }
+            if (!PlatformChangeDirectory(target.c_str()))
+                return FALSE;
+        }
+    }
+    /* The caller's buffer is only known to hold the spec it gave: the
+    ** pattern goes back only where it fits (a spec naming a directory or a
+    ** drive alone may be shorter than "*.*"). */
+    if (lpszPathSpec && pattern.size() <= spec.size())
+        std::memcpy(lpszPathSpec, pattern.c_str(), pattern.size() + 1);
+    if (nIDListBox) {
+        SendDlgItemMessage(hDlg, nIDListBox, LB_RESETCONTENT, 0, 0);
+        SendDlgItemMessage(hDlg, nIDListBox, LB_DIR, static_cast<WPARAM>(uFileType),
+                           reinterpret_cast<LPARAM>(pattern.c_str()));
+    }
+    if (nIDStaticPath) {
+        char cwd[260];
+        if (PlatformGetCurrentDirectory(0, cwd, sizeof cwd))
+            SetDlgItemText(hDlg, nIDStaticPath, cwd);
+    }
+    return TRUE;
+}
+
+BOOL DlgDirSelect(HWND hDlg, LPSTR lpszBuf, int nIDListBox)
+{
+    constexpr size_t kBufMax = 128;
+    if (lpszBuf)
+        lpszBuf[0] = '\0';
+    LRESULT sel = SendDlgItemMessage(hDlg, nIDListBox, LB_GETCURSEL, 0, 0);
+    LRESULT len = sel < 0 ? -1 : SendDlgItemMessage(hDlg, nIDListBox, LB_GETTEXTLEN, static_cast<WPARAM>(sel), 0);
+    if (!lpszBuf || len < 0)
+        return FALSE;
+    std::string text(static_cast<size_t>(len) + 1, '\0');
+    SendDlgItemMessage(hDlg, nIDListBox, LB_GETTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(len));
+    std::string out = text;
+    BOOL bDir = FALSE;
+    if (text.size() == 5 && text[0] == '[' && text[1] == '-' && text[3] == '-' && text[4] == ']') {
+        out = std::string(1, text[2]) + ":";
+        bDir = TRUE;
+    } else if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
+        out = text.substr(1, text.size() - 2) + "\\";
+        bDir = TRUE;
+    }
+    size_t n = std::min(out.size(), kBufMax - 1);
+    out.copy(lpszBuf, n);
+    lpszBuf[n] = '\0';
+    return bDir;
 }

@@ -164,3 +164,33 @@ TEST_F(ComboTest, EditableComboKeepsItsLimit)
 }
 
 } // namespace
+
+namespace {
+
+using ScrollBarTest = ControlsTest;
+
+TEST_F(ScrollBarTest, ControlReportsToItsParentAndKeepsItsPosition)
+{
+    HWND top = Top();
+    HWND bar = Control(kScrollBarClass, "", SBS_HORZ, 10, 10, 200, 16, top, 1);
+    EXPECT_TRUE(SetScrollRange(bar, SB_CTL, 0, 20, FALSE));
+    SetScrollPos(bar, SB_CTL, 25, TRUE);                /* kept inside the range */
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 20);
+    int nMin = -1, nMax = -1;
+    GetScrollRange(bar, SB_CTL, &nMin, &nMax);
+    EXPECT_EQ(nMin, 0);
+    EXPECT_EQ(nMax, 20);
+    g_log.clear();
+    Click(bar, 195, 8);                                 /* the right arrow */
+    Drain();
+    auto scrolls = Only({WM_HSCROLL});
+    ASSERT_EQ(scrolls.size(), 2u);
+    EXPECT_EQ(scrolls[0].wParam, SB_LINERIGHT);
+    EXPECT_EQ(static_cast<HWND>(HIWORD(scrolls[0].lParam)), bar);
+    EXPECT_EQ(scrolls[1].wParam, SB_ENDSCROLL);
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 20);           /* the parent moves it, not the bar */
+    ShowScrollBar(bar, SB_CTL, FALSE);
+    EXPECT_FALSE(IsWindowVisible(bar));
+}
+
+} // namespace

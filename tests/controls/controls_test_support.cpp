@@ -5,15 +5,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <map>
-#include <memory>
 
-#include <QGuiApplication>
-#include <QRegion>
+#include <QApplication>
 
 #include "platform/core/keys.h"
 #include "platform/metrics.h"
-#include "platform/win/gdi_surface.h"
+#include "platform/win/window_surface.h"
 
 using namespace cx::platform;
 
@@ -21,63 +18,6 @@ std::vector<Logged> g_log;
 RecHook g_recHook;
 
 namespace {
-
-std::map<HWND, std::unique_ptr<QImage>>& Images()
-{
-    static std::map<HWND, std::unique_ptr<QImage>> images;
-    return images;
-}
-
-void Resize(HWND hwnd, const RECT* prc)
-{
-    int cx = std::max(1, prc->right - prc->left), cy = std::max(1, prc->bottom - prc->top);
-    auto& slot = Images()[hwnd];
-    if (slot && slot->width() == cx && slot->height() == cy)
-        return;
-    if (slot)
-        GdiDetachSurface(slot.get());
-    slot = std::make_unique<QImage>(cx, cy, QImage::Format_ARGB32_Premultiplied);
-    slot->fill(Qt::white);
-}
-
-WindowSurface MakeSurface()
-{
-    WindowSurface s{};
-    s.topLevelCreated = [](HWND) {};
-    s.topLevelDestroyed = [](HWND hwnd) {
-        auto it = Images().find(hwnd);
-        if (it != Images().end()) {
-            GdiDetachSurface(it->second.get());
-            Images().erase(it);
-        }
-    };
-    s.topLevelGeometry = [](HWND hwnd, const RECT* prc) { Resize(hwnd, prc); };
-    s.createDC = [](HWND hwndTop, HWND hwnd, POINT ptOrigin, const RECT* aRects, int nRects) -> HDC {
-        auto it = Images().find(hwndTop);
-        if (it == Images().end())
-            return 0;
-        return GdiCreateSurfaceDCRects(it->second.get(), hwnd, ptOrigin, aRects, nRects);
-    };
-    s.releaseDC = [](HWND, HDC hdc, bool) { GdiReleaseSurfaceDC(hdc); };
-    s.screenSize = [](SIZE* psz) { *psz = SIZE{1280, 800}; };
-    /* Frames: the thin border of a child window (the window system's own
-    ** screen draws the rest of the non-client parts). */
-    s.paintFrame = [](HWND hwnd) {
-        if (!(GetWindowLong(hwnd, GWL_STYLE) & WS_BORDER) || !(GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD))
-            return;
-        HDC hdc = GetWindowDC(hwnd);
-        if (!hdc)
-            return;
-        RECT rc;
-        GetWindowRect(hwnd, &rc);
-        RECT frame{0, 0, rc.right - rc.left, rc.bottom - rc.top};
-        HBRUSH hbr = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
-        FrameRect(hdc, &frame, hbr);
-        DeleteObject(hbr);
-        ReleaseDC(hwnd, hdc);
-    };
-    return s;
-}
 
 LRESULT RECPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -90,22 +30,16 @@ LRESULT RECPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-QGuiApplication* App()
+void App()
 {
     static int argc = 1;
     static char arg0[] = "controls_tests";
     static char* argv[] = {arg0, nullptr};
-    static QGuiApplication* app = QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
-    return app;
+    if (!QCoreApplication::instance())
+        new QApplication(argc, argv);
 }
 
 } // namespace
-
-const QImage* SurfaceImage(HWND hwndTop)
-{
-    auto it = Images().find(hwndTop);
-    return it == Images().end() ? nullptr : it->second.get();
-}
 
 std::string SaveScreenshot(HWND hwndTop, const char* name)
 {
@@ -125,11 +59,8 @@ void ControlsTest::SetUp()
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     App();
-    static WindowSurface surface = MakeSurface();
-    PlatformSetWindowSurface(&surface);
-    PlatformStartHeadless();
+    ASSERT_TRUE(PlatformStartWindowSystem());
     PlatformResetWindowSystem();
-    PlatformStartControls();
     g_log.clear();
     g_recHook = nullptr;
     WNDCLASS wc{};

@@ -54,8 +54,6 @@ protected:
     static std::string Text(HWND hwnd);
 };
 
-/* The image of a top-level window (null when it has none). */
-const QImage* SurfaceImage(HWND hwndTop);
 /* Saves a top-level window's image as a PNG into $CX_TEST_TMP (or the
 ** given directory); returns the path. */
 std::string SaveScreenshot(HWND hwndTop, const char* name);

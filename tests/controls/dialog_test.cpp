@@ -7,8 +7,11 @@
 ** message box.
 */
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "controls_test_support.h"
+#include "platform/core/drives.h"
 #include "platform/core/keys.h"
 #include "platform/core/message_box.h"
 #include "platform/mdi.h"
@@ -495,7 +498,10 @@ TEST_F(DialogTest, ScreenshotsOfADialogAndAMessageBox)
 {
     HWND owner = Top(900, 600);
     HWND hDlg = Modeless(owner);
+    Drain(hDlg);
+    SetActiveWindow(hDlg);
     SetFocus(Item(hDlg, kName));
+    SendMessage(Item(hDlg, kName), EM_SETSEL, 0, MAKELPARAM(0, 6));
     std::string path = SaveScreenshot(hDlg, "screens/dialog-all-controls.png");
     EXPECT_FALSE(QImage(QString::fromStdString(path)).isNull());
     g_box = {MB_YESNOCANCEL | MB_ICONQUESTION, VK_ESCAPE, "\x1b", IDCANCEL};
@@ -507,6 +513,57 @@ TEST_F(DialogTest, ScreenshotsOfADialogAndAMessageBox)
     UnhookWindowsHook(WH_MSGFILTER, BOXHOOK);
     g_boxShot.clear();
     EXPECT_EQ(g_boxCaption, "Cardinex - Warning");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DialogTest, DirectoryListsAndTheirSelection)
+{
+    namespace fs = std::filesystem;
+    fs::path root = fs::path(std::getenv("CX_TEST_TMP") ? std::getenv("CX_TEST_TMP") : "/tmp") / "dirlist";
+    fs::remove_all(root);
+    fs::create_directories(root / "DATA" / "OLD");
+    for (const char* f : {"CLIENT.ASC", "FORM.ASC", "NOTES.TXT"})
+        std::ofstream(root / "DATA" / f) << "x";
+    HANDLE saved = PlatformSaveWorkingDirectory();
+    ASSERT_TRUE(PlatformSetDriveRoot('Q', root.c_str()));
+    HWND hDlg = Modeless(0);
+    char spec[128] = "Q:\\DATA\\*.ASC";
+    ASSERT_TRUE(DlgDirList(hDlg, spec, kList, kNameLabel, DDL_DIRECTORY));
+    EXPECT_STREQ(spec, "*.ASC");
+    EXPECT_EQ(Text(Item(hDlg, kNameLabel)), "Q:\\DATA");
+    std::vector<std::string> names;
+    HWND list = Item(hDlg, kList);
+    for (int i = 0; i < SendMessage(list, LB_GETCOUNT, 0, 0); ++i) {
+        char buf[64];
+        SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
+        names.push_back(buf);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"[..]", "[OLD]", "CLIENT.ASC", "FORM.ASC"}));
+    char sel[128];
+    SendMessage(list, LB_SETCURSEL, 1, 0);
+    EXPECT_TRUE(DlgDirSelect(hDlg, sel, kList));
+    EXPECT_STREQ(sel, "OLD\\");
+    SendMessage(list, LB_SETCURSEL, 3, 0);
+    EXPECT_FALSE(DlgDirSelect(hDlg, sel, kList));
+    EXPECT_STREQ(sel, "FORM.ASC");
+    /* Drives are listed as [-q-] and selected as "q:". */
+    SendMessage(list, LB_RESETCONTENT, 0, 0);
+    SendMessage(list, LB_DIR, DDL_DRIVES | DDL_EXCLUSIVE, reinterpret_cast<LPARAM>("*.*"));
+    LRESULT q = SendMessage(list, LB_FINDSTRINGEXACT, 0xFFFF, reinterpret_cast<LPARAM>("[-q-]"));
+    ASSERT_GE(q, 0);
+    SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(q), 0);
+    EXPECT_TRUE(DlgDirSelect(hDlg, sel, kList));
+    EXPECT_STREQ(sel, "q:");
+    /* A directory that is not there changes nothing. */
+    char missing[128] = "Q:\\NOWHERE\\*.*";
+    EXPECT_FALSE(DlgDirList(hDlg, missing, kList, kNameLabel, DDL_DIRECTORY));
+    EXPECT_EQ(Text(Item(hDlg, kNameLabel)), "Q:\\DATA");
+    PlatformSetDriveRoot('Q', nullptr);
+    if (saved)
+        PlatformRestoreWorkingDirectory(saved);
 }
 
 } // namespace
