@@ -368,7 +368,10 @@ void FormatColLayout(const COLLAYOUT* layout, LPSTR out)
         }
     }
     int sort = layout->nSortCmd < 0 ? 0 : layout->nSortCmd > 999 ? 999 : layout->nSortCmd;
-    std::snprintf(out + COLLAYOUT_SORTPOS, 4, "%03d", sort);
+    out[COLLAYOUT_SORTPOS] = static_cast<char>('0' + sort / 100);
+    out[COLLAYOUT_SORTPOS + 1] = static_cast<char>('0' + sort / 10 % 10);
+    out[COLLAYOUT_SORTPOS + 2] = static_cast<char>('0' + sort % 10);
+    out[COLLAYOUT_SORTPOS + 3] = '\0';
 }
 
 void GetColLayoutProfile(COLLAYOUT* layout, int type)
