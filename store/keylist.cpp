@@ -32,6 +32,7 @@
 #include "platform/core/memory.h"
 #include "shell/memory.h"
 #include "platform/core/message_post.h"
+#include "platform/controls.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -43,12 +44,6 @@ namespace {
 
 /* ---- list-box and drop-down filling ---- */
 
-/* FIXME: take these from the window system's control header once it exists. */
-constexpr UINT WM_SETREDRAW_ = 0x000B;
-constexpr UINT LB_ADDSTRING_ = 0x0180;
-constexpr UINT LB_RESETCONTENT_ = 0x0184;
-constexpr UINT CB_ADDSTRING_ = 0x0143;
-constexpr UINT CB_RESETCONTENT_ = 0x014B;
 
 /* Growth of the list blocks, in entries. */
 constexpr DWORD PAGE_ROOM = 4, PAGE_STEP = 5;
@@ -340,19 +335,19 @@ void transferToList(SHORT slot, SIMPLELISTHEAD* head, bool dropDownAsked)
 /* Fills a list box (or drop-down) with one item per entry, item data = position. */
 void fillWindow(HWND hwnd, bool dropDown, DWORD count, DWORD limit)
 {
-    UINT reset = dropDown ? CB_RESETCONTENT_ : LB_RESETCONTENT_;
-    UINT add = dropDown ? CB_ADDSTRING_ : LB_ADDSTRING_;
+    UINT reset = dropDown ? CB_RESETCONTENT : LB_RESETCONTENT;
+    UINT add = dropDown ? CB_ADDSTRING : LB_ADDSTRING;
     if (!dropDown)
-        SendMessage(hwnd, WM_SETREDRAW_, FALSE, 0);
+        SendMessage(hwnd, WM_SETREDRAW, FALSE, 0);
     SendMessage(hwnd, reset, 0, 0);
     DWORD n = std::min(count, limit);
     for (DWORD i = 0; i < n; ++i) {
         if (!dropDown && i + 1 == n)
-            SendMessage(hwnd, WM_SETREDRAW_, TRUE, 0);
+            SendMessage(hwnd, WM_SETREDRAW, TRUE, 0);
         SendMessage(hwnd, add, 0, static_cast<LPARAM>(i));
     }
     if (!dropDown && n == 0)
-        SendMessage(hwnd, WM_SETREDRAW_, TRUE, 0);
+        SendMessage(hwnd, WM_SETREDRAW, TRUE, 0);
 }
 
 /* Inserts a key into one built page in order; its position, -1 when not stored. */
@@ -1483,11 +1478,11 @@ HGLOBAL dbv_BeginList(HWND hwnd, WORD listType, LONG folder, BYTE sortCode)
     GlobalUnlock(h1);
     if (hwnd) {
         auto* l = static_cast<LEVEL2LIST*>(GlobalLock(h2));
-        SendMessage(hwnd, WM_SETREDRAW_, FALSE, 0);
-        SendMessage(hwnd, LB_RESETCONTENT_, 0, 0);
+        SendMessage(hwnd, WM_SETREDRAW, FALSE, 0);
+        SendMessage(hwnd, LB_RESETCONTENT, 0, 0);
         for (LONG c = l->nHead; c != -1; c = Level2Entry(l, c)->nNext)
-            SendMessage(hwnd, LB_ADDSTRING_, 0, static_cast<LPARAM>(c));
-        SendMessage(hwnd, WM_SETREDRAW_, TRUE, 0);
+            SendMessage(hwnd, LB_ADDSTRING, 0, static_cast<LPARAM>(c));
+        SendMessage(hwnd, WM_SETREDRAW, TRUE, 0);
         GlobalUnlock(h2);
     }
     return h2;

@@ -430,3 +430,47 @@ TEST_F(KeyListTest, ABulkGroupRolledBackLeavesTheListsAsTheDatabaseAndTheirHandl
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KeyListTest, FillingAWindowGivesOneItemPerEntryWithItsPositionAsData)
+{
+    for (const char* n : {"Baker", "Brown", "Bush"})
+        ASSERT_EQ(WriteAndFree(ClientBlock(n)), DBV_OK);
+    const HWND list = 61, drop = 62;
+    g_sends.clear();
+    dbv_BeginSimpleList(list, 'B', LT_CLIENTS);
+    std::vector<UINT> msgs;
+    std::vector<LPARAM> items;
+    for (const Post& p : g_sends) {
+        EXPECT_EQ(p.hwnd, list);
+        msgs.push_back(p.msg);
+        if (p.msg == LB_ADDSTRING)
+            items.push_back(p.lParam);
+    }
+    EXPECT_EQ(msgs, (std::vector<UINT>{WM_SETREDRAW, LB_RESETCONTENT, LB_ADDSTRING, LB_ADDSTRING, WM_SETREDRAW,
+                                       LB_ADDSTRING}))
+        << "redrawing stays off until the last item";
+    EXPECT_EQ(items, (std::vector<LPARAM>{0, 1, 2}));
+
+    g_sends.clear();
+    dbv_BeginSimpleList(drop, MAKEWORD(0, 2), LT_CLIENTDROPDOWN);   /* at most two items */
+    ASSERT_EQ(g_sends.size(), 3u);
+    EXPECT_EQ(g_sends[0].msg, CB_RESETCONTENT);
+    EXPECT_EQ(g_sends[2].msg, CB_ADDSTRING);
+
+    /* A member list fills in its sort order. */
+    ASSERT_EQ(WriteAndFree(FolderBlock(107, "Baker")), DBV_OK);
+    LONG a, b;
+    ASSERT_EQ(WriteAndFree(FormBlock(600, "Baker", "Young", "Audit"), &a), DBV_OK);
+    ASSERT_EQ(WriteAndFree(FormBlock(600, "Baker", "Adams", "Audit"), &b), DBV_OK);
+    g_sends.clear();
+    dbv_BeginList(list, LT_WIPFORMS, 0, 11);
+    items.clear();
+    for (const Post& p : g_sends)
+        if (p.msg == LB_ADDSTRING)
+            items.push_back(p.lParam);
+    EXPECT_EQ(items, (std::vector<LPARAM>{1, 0})) << "Adams (arrived second) first";
+}
+
+} // namespace

@@ -15,6 +15,7 @@ namespace storetest {
 
 std::vector<Box> g_boxes;
 std::vector<Post> g_posts;
+std::vector<Post> g_sends;
 
 namespace {
 
@@ -28,7 +29,11 @@ BOOL recordPost(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     g_posts.push_back({hwnd, msg, wParam, lParam});
     return TRUE;
 }
-LRESULT recordSend(HWND, UINT, WPARAM, LPARAM) { return 0; }
+LRESULT recordSend(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    g_sends.push_back({hwnd, msg, wParam, lParam});
+    return 0;
+}
 BOOL anyWindow(HWND hwnd) { return hwnd != 0; }
 
 std::string scratch()
@@ -79,6 +84,7 @@ void StoreTest::SetUp()
     CreateDatabases();
     g_boxes.clear();
     g_posts.clear();
+    g_sends.clear();
 }
 
 void StoreTest::TearDown()

@@ -17,6 +17,7 @@
 #include "platform/core/memory.h"
 #include "platform/core/message_box.h"
 #include "platform/core/message_post.h"
+#include "platform/controls.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,7 @@ struct Post {
 
 extern std::vector<Box> g_boxes;
 extern std::vector<Post> g_posts;
+extern std::vector<Post> g_sends;
 
 /* The directory the databases of this process live in. */
 std::string DataDir();
