@@ -24,6 +24,9 @@
 #include "platform/win/ctl_internal.h"
 
 namespace cx::controls {
+
+HWND g_hwndComboMakingList = 0;
+
 namespace {
 
 constexpr int kEditId = 1001;
@@ -307,10 +310,11 @@ LRESULT ComboWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (style & CBS_HASSTRINGS)
             lbStyle |= LBS_HASSTRINGS;
         HWND hwndParent = GetParent(hwnd);
+        g_hwndComboMakingList = hwnd;
         c->hwndList = CreateWindow(kListboxClass, "", lbStyle, 0, 0, cs->cx, 40, hwndParent, 0, cs->hInstance, nullptr);
+        g_hwndComboMakingList = 0;
         if ((c = Combos().get(hwnd)) == nullptr || !c->hwndList)
             return -1;
-        ListboxAttachCombo(c->hwndList, hwnd);
         const FontInfo& fi = FontInfoOf(c->hfont);
         int cyItem = static_cast<int>(SendMessage(c->hwndList, LB_GETITEMHEIGHT, 0, 0));
         if (IsOwnerDraw(hwnd)) {

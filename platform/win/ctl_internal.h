@@ -138,10 +138,10 @@ void InstallMessageBox();
 /* Registers a class of the platform that survives resets. */
 ATOM RegisterPlatformClass(const WNDCLASS* pwc);
 
-/* The list box behind a combo box: owner-drawn items are drawn and
-** measured by the combo box's parent, and the list tells the combo box
-** about selections and dismissal. */
-void ListboxAttachCombo(HWND hwndList, HWND hwndCombo);
+/* The combo box whose list box is being made (0 otherwise): that list's
+** owner-drawn items are drawn and measured by the combo box's parent, and
+** it tells the combo box about selections and dismissal. */
+extern HWND g_hwndComboMakingList;
 LRESULT ComboListEvent(HWND hwndCombo, UINT uEvent, int nIndex);
 constexpr UINT kComboListPicked = 1;    /* a click chose nIndex */
 constexpr UINT kComboListMoved = 2;     /* the selection moved to nIndex */

@@ -1009,6 +1009,8 @@ LRESULT ListboxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (!lb)
             return -1;
         lb->cyItem = FontInfoOf(0).cyChar + 2;
+        lb->hwndCombo = g_hwndComboMakingList;
+        g_hwndComboMakingList = 0;
         if (StyleOf(hwnd) & LBS_OWNERDRAWFIXED)
             lb->cyItem = MeasureItem(hwnd, *lb, 0, 0);
         return 0;
@@ -1162,15 +1164,6 @@ LRESULT ListboxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 }
 
 } // namespace
-
-void ListboxAttachCombo(HWND hwndList, HWND hwndCombo)
-{
-    if (Listbox* lb = Lists().get(hwndList)) {
-        lb->hwndCombo = hwndCombo;
-        if (StyleOf(hwndList) & LBS_OWNERDRAWFIXED)
-            lb->cyItem = MeasureItem(hwndList, *lb, 0, 0);
-    }
-}
 
 void RegisterListboxClass()
 {

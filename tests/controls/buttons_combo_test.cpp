@@ -194,3 +194,61 @@ TEST_F(ScrollBarTest, ControlReportsToItsParentAndKeepsItsPosition)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ComboTest, OwnerDrawnComboIsMeasuredAndDrawnByItsParent)
+{
+    HWND top = Top();
+    std::vector<MEASUREITEMSTRUCT> measures;
+    std::vector<DRAWITEMSTRUCT> draws;
+    g_recHook = [&](HWND, UINT msg, WPARAM, LPARAM lParam, LRESULT* pr) {
+        if (msg == WM_MEASUREITEM) {
+            auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+            measures.push_back(*mis);
+            mis->itemHeight = 18;
+            *pr = TRUE;
+            return true;
+        }
+        if (msg == WM_DRAWITEM) {
+            draws.push_back(*reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+            *pr = TRUE;
+            return true;
+        }
+        return false;
+    };
+    HWND c = Control(kComboBoxClass, "", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | WS_VSCROLL, 10, 10, 160, 120, top, 222);
+    /* The items' height and the field's were both asked for. */
+    bool bField = false, bItems = false;
+    for (const MEASUREITEMSTRUCT& m : measures) {
+        EXPECT_EQ(m.CtlType, ODT_COMBOBOX);
+        EXPECT_EQ(m.CtlID, 222u);
+        bField |= m.itemID == static_cast<UINT>(-1);
+        bItems |= m.itemID == 0;
+    }
+    EXPECT_TRUE(bField);
+    EXPECT_TRUE(bItems);
+    for (DWORD d : {7u, 8u, 9u})
+        SendMessage(c, CB_ADDSTRING, 0, static_cast<LPARAM>(d));
+    SendMessage(c, CB_SETCURSEL, 1, 0);
+    EXPECT_EQ(SendMessage(c, CB_GETITEMDATA, 1, 0), 8);
+    draws.clear();
+    InvalidateRect(c, nullptr, TRUE);
+    UpdateWindow(c);
+    ASSERT_FALSE(draws.empty());
+    EXPECT_EQ(draws.back().itemID, 1u);
+    EXPECT_EQ(draws.back().itemData, 8u);
+    EXPECT_NE(draws.back().itemState & ODS_COMBOBOXEDIT, 0u);
+    EXPECT_EQ(draws.back().hwndItem, c);
+    /* The open list draws its items through the same parent. */
+    draws.clear();
+    SendMessage(c, CB_SHOWDROPDOWN, TRUE, 0);
+    Drain();
+    int nListItems = 0;
+    for (const DRAWITEMSTRUCT& d : draws)
+        nListItems += (d.CtlType == ODT_COMBOBOX && !(d.itemState & ODS_COMBOBOXEDIT) && d.hwndItem == c);
+    EXPECT_EQ(nListItems, 3);
+    SendMessage(c, CB_SHOWDROPDOWN, FALSE, 0);
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 #include "resources/app.h"
 #include "shell/dialogs.h"
 #include "shell/globals.h"
+#include "shell/help.h"
 #include "shell/private_messages.h"
 #include "shell/subclass.h"
 
@@ -300,6 +301,40 @@ TEST_F(SubclassTest, ReportDialogRecordsAndReleasesTheSelections)
     EXPECT_EQ(hwndModalDLG, outer);
     EXPECT_EQ(LoadGenericParamDialog(owner, 901, REPORTDLG, 5), -1);   /* no such string */
     hwndModalDLG = 0;
+    PlatformSetResourceModule(before);
+}
+
+BOOL HELPDLG(HWND hDlg, UINT msg, WPARAM wParam, LPARAM)
+{
+    if (msg == WM_INITDIALOG) {
+        /* The user presses F1, then Escape. */
+        PlatformRawKey(hDlg, true, VK_F1, "", false, 0);
+        PlatformRawKey(hDlg, false, VK_F1, "", false, 0);
+        PlatformRawKey(hDlg, true, VK_ESCAPE, "\x1b", false, 0);
+        PlatformRawKey(hDlg, false, VK_ESCAPE, "", false, 0);
+        return TRUE;
+    }
+    if (msg == WM_COMMAND && (wParam == IDOK || wParam == IDCANCEL)) {
+        EndDialog(hDlg, static_cast<int>(wParam));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+TEST_F(SubclassTest, F1InAModalDialogBecomesThePostedHelpCommand)
+{
+    const ResourceModule* before = PlatformSetResourceModule(&kModule);
+    hwndFrame = Top();
+    lpfnWindowsHook = SetWindowsHook(WH_MSGFILTER, HELPMESSAGEFILTER);
+    EXPECT_EQ(LoadGenericDialog(hwndFrame, 900, HELPDLG), IDCANCEL);
+    UnhookWindowsHook(WH_MSGFILTER, HELPMESSAGEFILTER);
+    /* The dialog's loop handed the posted command to the frame meanwhile. */
+    Drain();
+    int n55 = 0;
+    for (const Logged& l : Only({WM_COMMAND}))
+        n55 += l.hwnd == hwndFrame && l.wParam == 55;
+    EXPECT_EQ(n55, 1);
+    hwndFrame = 0;
     PlatformSetResourceModule(before);
 }
 
