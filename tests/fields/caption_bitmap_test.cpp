@@ -9,6 +9,7 @@
 
 #include "fields_fixture.h"
 #include "platform/metrics.h"
+#include "platform/win/window_surface.h"
 #include "shell/profile_dialog.h"
 
 namespace {
@@ -75,7 +76,7 @@ TEST_F(FieldsTest, TheCaptionBitmapIsDrawnLeftOfTheCentredCaption)
 
     for (BOOL bActive : {FALSE, TRUE}) {
         bDlgActive = bActive;
-        /* A caption of a plain colour to draw on. */
+        /* A caption of a plain colour, so that only the bitmap shows ink. */
         HDC hdc = GetWindowDC(hChild);
         RECT rcCaption{0, 0, cx, band.bottom - band.top};
         HBRUSH hbr = CreateSolidBrush(GetSysColor(bActive ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
@@ -85,7 +86,7 @@ TEST_F(FieldsTest, TheCaptionBitmapIsDrawnLeftOfTheCentredCaption)
 
         PaintCaptionBitMap(hChild, hbm);
         SaveScreenshot(top, bActive ? "fields/caption-active.png" : "fields/caption-inactive.png");
-        const QImage* img = SurfaceImage(top);
+        const QImage* img = cx::platform::SurfaceImage(top);
         ASSERT_NE(img, nullptr);
         COLORREF crInk = bActive ? GetSysColor(COLOR_CAPTIONTEXT) : RGB(0, 0, 0);
         RECT box = InkBox(*img, band, crInk);
@@ -109,7 +110,7 @@ TEST_F(FieldsTest, AFieldDialogLooksRight)
     InitPaymentCombo(hDlg, kPayment);
     FormSetDefaultButton(hDlg, 1);
     std::string path = SaveScreenshot(hDlg, "fields/fieldtest.png");
-    const QImage* img = SurfaceImage(hDlg);
+    const QImage* img = cx::platform::SurfaceImage(hDlg);
     ASSERT_NE(img, nullptr);
     EXPECT_GT(img->width(), 300);
 }
