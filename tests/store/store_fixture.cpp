@@ -49,12 +49,13 @@ std::string scratch()
 ** removed when the program ends. */
 std::string DataDir()
 {
-    static std::string dir = [] {
-        char pattern[] = "/tmp/cx-store-XXXXXX";
-        std::string d = mkdtemp(pattern) ? pattern : "/tmp/cx-store";
-        std::atexit([] { std::filesystem::remove_all(DataDir()); });
-        return d;
-    }();
+    static char dir[32];
+    if (!dir[0]) {
+        std::strcpy(dir, "/tmp/cx-store-XXXXXX");
+        if (!mkdtemp(dir))
+            std::strcpy(dir, "/tmp/cx-store");
+        std::atexit([] { std::filesystem::remove_all(dir); });
+    }
     return dir;
 }
 
