@@ -504,6 +504,10 @@ TEST_F(DialogTest, ScreenshotsOfADialogAndAMessageBox)
     SendMessage(Item(hDlg, kName), EM_SETSEL, 0, MAKELPARAM(0, 6));
     std::string path = SaveScreenshot(hDlg, "screens/dialog-all-controls.png");
     EXPECT_FALSE(QImage(QString::fromStdString(path)).isNull());
+    SetFocus(Item(hDlg, kRounding));
+    SendMessage(Item(hDlg, kRounding), CB_SHOWDROPDOWN, TRUE, 0);
+    SaveScreenshot(hDlg, "screens/dialog-combo-open.png");
+    SendMessage(Item(hDlg, kRounding), CB_SHOWDROPDOWN, FALSE, 0);
     g_box = {MB_YESNOCANCEL | MB_ICONQUESTION, VK_ESCAPE, "\x1b", IDCANCEL};
     g_boxCaption.clear();
     g_boxShot = "screens/message-box.png";
