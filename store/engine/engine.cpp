@@ -18,7 +18,7 @@
 ** Tables of one database file (storage.cpp creates them):
 **   meta(name, value)                  'database' = the database's name, 'schema' = 1
 **   rec(rid, type, data)               one row per record; rid is the database address
-**   key(field, norm, rid, val)         one row per key entry, ordered by (field, norm, rid)
+**   key(field, norm, rid, cas)         one row per key entry, ordered by (field, norm, rid)
 **   member(setno, owner, ord, rid, mtype)   one row per set membership, ordered by
 **                                      (setno, owner, ord); unique on (rid, setno)
 ** PRAGMA user_version is the schema version and application_id our mark; both
@@ -29,7 +29,7 @@
 **   I1. A rec row's type is a record type of its database (dictionary.cpp)
 **       and its data is exactly that type's size in bytes.
 **   I2. For every record and every non-optional key field of its type there
-**       is exactly one key row (field, norm(v), rid, v), v being the value
+**       is exactly one key row (field, norm(v), rid, cas(v)), v being the value
 **       computed from the record (DictExtract); there are no other key rows
 **       but optional ones.
 **   I3. An optional key row exists only for a live record of the field's type,
@@ -37,7 +37,10 @@
 **   I4. No two rows of a unique key field have the same norm.
 **   I5. norm(v) is v with a-z folded to A-Z and every byte XOR 0x80, so that
 **       memcmp orders norms as EngineKeyComp orders values; equal norms are
-**       values equal without regard to letter case.
+**       values equal without regard to letter case. cas(v) holds the case
+**       that norm loses: bit i set when byte i of v is a letter a-z, the
+**       bytes up to the last set bit (EngineKeyCase), so v comes back from
+**       norm and cas (EngineKeyUnfold) and a key row stays short.
 **   I6. Every member row names a live owner of the set's owner type and a
 **       live member of type mtype that the set admits.
 **   I7. A record is a member of at most one occurrence of a set (the unique
@@ -132,7 +135,8 @@ constexpr int PATH_LIMIT = PATH_MAX - 16;
 ** skipping those equal to val with rids up to rid. (A row-value condition
 ** "(norm, rid) > (?, ?)" would be tested on every row; this one is only the
 ** index's starting point.) */
-const char KEY_WALK_SQL[] = "SELECT rid, val FROM key WHERE field = ?1 AND norm >= ?2 ORDER BY norm, rid";
+const char KEY_WALK_SQL[] =
+    "SELECT rid, norm, cas FROM key WHERE field = ?1 AND norm >= ?2 ORDER BY norm, rid";
 const char MEMBER_WALK_SQL[] =
     "SELECT ord, rid, mtype FROM member WHERE setno = ?1 AND owner = ?2 AND ord > ?3 ORDER BY ord";
 
@@ -266,15 +270,19 @@ void bindBlob(sqlite3_stmt* s, int i, const BYTE* p, int n)
 
 /* ---- Keys ---- */
 
+/* A key value and its two stored forms (invariant I5). */
 struct KeyValue {
     BYTE val[KEY_MAX];
     BYTE norm[KEY_MAX];
+    BYTE cas[KEY_CASE_MAX];
+    int nCas;
 };
 
 void keyOfRecord(const FIELDDEF* pField, const BYTE* data, KeyValue* kv)
 {
     DictExtract(pField, data, kv->val);
     EngineNormKey(kv->val, pField->length, kv->norm);
+    kv->nCas = EngineKeyCase(kv->val, pField->length, kv->cas);
 }
 
 KeyPos* keyPosOf(Db* db, LONG field)
@@ -324,7 +332,7 @@ SHORT keyInsert(Db* db, const FIELDDEF* f, LONG rid, const KeyValue& kv)
         sqlite3_bind_int64(s, 1, f->lField);
         bindBlob(s, 2, kv.norm, f->length);
         sqlite3_bind_int64(s, 3, rid);
-        bindBlob(s, 4, kv.val, f->length);
+        bindBlob(s, 4, kv.cas, kv.nCas);
     });
     if (status == ENGINE_S_OKAY)
         StoreUndoNote(db->conn, U_KEY_INSERTED, f->lField, rid, 0, 0, 0, kv.norm, f->length);
@@ -339,7 +347,7 @@ SHORT keyDelete(Db* db, const FIELDDEF* f, LONG rid, const KeyValue& kv)
         sqlite3_bind_int64(s, 3, rid);
     });
     if (status == ENGINE_S_OKAY && sqlite3_changes(db->conn->db) > 0)
-        StoreUndoNote(db->conn, U_KEY_DELETED, f->lField, rid, 0, 0, 0, kv.norm, f->length, kv.val, f->length);
+        StoreUndoNote(db->conn, U_KEY_DELETED, f->lField, rid, 0, 0, 0, kv.norm, f->length, kv.cas, kv.nCas);
     return status;
 }
 
@@ -347,13 +355,13 @@ SHORT keyDelete(Db* db, const FIELDDEF* f, LONG rid, const KeyValue& kv)
 SHORT keySetVal(Db* db, const FIELDDEF* f, LONG rid, const KeyValue& ov, const KeyValue& nv)
 {
     SHORT status = run(db, ST_KEY_SETVAL, [&](sqlite3_stmt* s) {
-        bindBlob(s, 1, nv.val, f->length);
+        bindBlob(s, 1, nv.cas, nv.nCas);
         sqlite3_bind_int64(s, 2, f->lField);
         bindBlob(s, 3, nv.norm, f->length);
         sqlite3_bind_int64(s, 4, rid);
     });
     if (status == ENGINE_S_OKAY)
-        StoreUndoNote(db->conn, U_KEY_SETVAL, f->lField, rid, 0, 0, 0, ov.norm, f->length, ov.val, f->length);
+        StoreUndoNote(db->conn, U_KEY_SETVAL, f->lField, rid, 0, 0, 0, ov.norm, f->length, ov.cas, ov.nCas);
     return status;
 }
 
@@ -459,14 +467,13 @@ SHORT keyStep(Db* db, KeyPos* kp, bool* pRow)
         SHORT status = StoreWalkerPrepare(db->conn, &w, KEY_WALK_SQL);
         if (status != ENGINE_S_OKAY)
             return status;
-        BYTE norm[KEY_MAX];
-        EngineNormKey(kp->val, kp->nVal, norm);
+        EngineNormKey(kp->val, kp->nVal, kp->norm);
         sqlite3_reset(w.stmt);
         sqlite3_bind_int64(w.stmt, 1, kp->pField->lField);
         if (kp->nVal == 0)
             sqlite3_bind_zeroblob(w.stmt, 2, 0);
         else   /* a copy: the walk goes on after this call */
-            sqlite3_bind_blob(w.stmt, 2, norm, kp->nVal, SQLITE_TRANSIENT);
+            sqlite3_bind_blob(w.stmt, 2, kp->norm, kp->nVal, SQLITE_TRANSIENT);
         w.bActive = true;
         w.bPending = false;
         kp->bSkip = kp->rid > 0;
@@ -483,7 +490,7 @@ SHORT keyStep(Db* db, KeyPos* kp, bool* pRow)
         }
         if (kp->bSkip) {
             if (sqlite3_column_int64(w.stmt, 0) <= kp->rid &&
-                EngineKeyComp(sqlite3_column_blob(w.stmt, 1), kp->val, kp->nVal) == 0)
+                std::memcmp(sqlite3_column_blob(w.stmt, 1), kp->norm, kp->nVal) == 0)
                 continue;   /* at or before the position */
             kp->bSkip = false;
         }
@@ -500,7 +507,8 @@ void keyTake(Db* db, KeyPos* kp)
     sqlite3_stmt* s = kp->walker.stmt;
     int len = kp->pField->length;
     kp->rid = sqlite3_column_int64(s, 0);
-    std::memcpy(kp->val, sqlite3_column_blob(s, 1), len);
+    EngineKeyUnfold((const BYTE*)sqlite3_column_blob(s, 1), len, (const BYTE*)sqlite3_column_blob(s, 2),
+                    sqlite3_column_bytes(s, 2), kp->val);
     kp->nVal = len;
     kp->eState = KS_ON;
     kp->version = db->conn->version;
@@ -1149,7 +1157,7 @@ SHORT EngineFindKey(LONG field, const void* value, TASK* task, SHORT dbn)
     status = keyStep(db, kp, &bRow);
     if (status != ENGINE_S_OKAY)
         return status;
-    if (bRow && EngineKeyComp(sqlite3_column_blob(kp->walker.stmt, 1), val, len) == 0) {
+    if (bRow && std::memcmp(sqlite3_column_blob(kp->walker.stmt, 1), kp->norm, len) == 0) {
         keyTake(db, kp);
         return ENGINE_S_OKAY;
     }
@@ -1217,7 +1225,9 @@ SHORT EngineReadKey(LONG field, void* buffer, TASK* task, SHORT dbn)
                 bindBlob(s, 2, norm, len);
                 sqlite3_bind_int64(s, 3, kp->rid);
             },
-            [&](sqlite3_stmt* s) { std::memcpy(kp->val, sqlite3_column_blob(s, 0), len); });
+            [&](sqlite3_stmt* s) {
+                EngineKeyUnfold(norm, len, (const BYTE*)sqlite3_column_blob(s, 0), sqlite3_column_bytes(s, 0), kp->val);
+            });
         if (status != ENGINE_S_OKAY)
             return status;
         if (!bRow)

@@ -83,6 +83,7 @@ struct KeyPos {
     const FIELDDEF* pField = nullptr;
     KEYSTATE eState = KS_NONE;
     BYTE val[KEY_MAX] = {};           /* the entry's value (KS_ON) or the value found (KS_BEFORE) */
+    BYTE norm[KEY_MAX] = {};          /* norm of val, as the walker was bound */
     int nVal = 0;                     /* bytes of val; 0: before every entry */
     sqlite3_int64 rid = 0;            /* the entry's rid; 0 before the entries equal to val */
     unsigned long version = 0;        /* Conn version when val was read */
@@ -138,7 +139,7 @@ void StoreWalkerReset(Walker* w);
 ** and blobs each note keeps (a..e, blob, blob2):
 **   U_REC_INSERTED  rid                         U_REC_DELETED  rid, type; data
 **   U_REC_UPDATED   rid; old data               U_KEY_INSERTED field, rid; norm
-**   U_KEY_DELETED   field, rid; norm, val       U_KEY_SETVAL   field, rid; norm, old val
+**   U_KEY_DELETED   field, rid; norm, cas       U_KEY_SETVAL   field, rid; norm, old cas
 **   U_MEM_INSERTED  set, owner, ord             U_MEM_DELETED  set, owner, ord, rid, type */
 enum UNDOKIND {
     U_REC_INSERTED, U_REC_DELETED, U_REC_UPDATED, U_KEY_INSERTED,
@@ -181,3 +182,10 @@ SHORT EngineErrorAt(SHORT status, int line);
 /* Key value normalisation (invariant 5 in engine.cpp): norm sorts with
 ** memcmp exactly as EngineKeyComp sorts the values. */
 void EngineNormKey(const BYTE* val, int len, BYTE* norm);
+/* The letter case that norm loses: bit i of cas is set when byte i of the
+** value is a letter a-z. Returns the bytes of cas up to its last set bit
+** (0 for a value without small letters). */
+constexpr int KEY_CASE_MAX = (KEY_MAX + 7) / 8;
+int EngineKeyCase(const BYTE* val, int len, BYTE* cas);
+/* The value back from its norm and its case bits. */
+void EngineKeyUnfold(const BYTE* norm, int len, const BYTE* cas, int nCas, BYTE* val);

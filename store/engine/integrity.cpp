@@ -117,7 +117,7 @@ void checkKeys(Check* c, sqlite3* db, const std::unordered_map<LONG, Record>& re
 {
     std::map<std::pair<LONG, LONG>, int> counts;   /* (rid, field) -> rows */
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT field, norm, rid, val FROM key ORDER BY field, norm, rid", -1, &s,
+    if (sqlite3_prepare_v2(db, "SELECT field, norm, rid, cas FROM key ORDER BY field, norm, rid", -1, &s,
                            nullptr) != SQLITE_OK) {
         problem(c, "the keys cannot be read: %s", sqlite3_errmsg(db));
         return;
@@ -129,7 +129,11 @@ void checkKeys(Check* c, sqlite3* db, const std::unordered_map<LONG, Record>& re
         LONG field = (LONG)sqlite3_column_int64(s, 0);
         std::string norm((const char*)sqlite3_column_blob(s, 1), (size_t)sqlite3_column_bytes(s, 1));
         LONG rid = (LONG)sqlite3_column_int64(s, 2);
-        std::string val((const char*)sqlite3_column_blob(s, 3), (size_t)sqlite3_column_bytes(s, 3));
+        std::string cas((const char*)sqlite3_column_blob(s, 3), (size_t)sqlite3_column_bytes(s, 3));
+        BYTE valBytes[KEY_MAX] = {};
+        int nNorm = norm.size() <= KEY_MAX ? (int)norm.size() : KEY_MAX;
+        EngineKeyUnfold((const BYTE*)norm.data(), nNorm, (const BYTE*)cas.data(), (int)cas.size(), valBytes);
+        std::string val((const char*)valBytes, (size_t)nNorm);
         const FIELDDEF* f = DictField(c->def, field);
         auto it = recs.find(rid);
         if (!f || f->eKey == KK_NONE) {
@@ -146,11 +150,12 @@ void checkKeys(Check* c, sqlite3* db, const std::unordered_map<LONG, Record>& re
                     typeName(c->def, it->second.type), (long)rid);
             continue;
         }
-        BYTE want[KEY_MAX], wantNorm[KEY_MAX];
+        BYTE want[KEY_MAX], wantNorm[KEY_MAX], wantCas[KEY_CASE_MAX];
         DictExtract(f, (const BYTE*)it->second.data.data(), want);
         EngineNormKey(want, f->length, wantNorm);
-        if (val.size() != f->length || std::memcmp(val.data(), want, f->length) != 0 ||
-            norm.size() != f->length || std::memcmp(norm.data(), wantNorm, f->length) != 0)
+        int nWantCas = EngineKeyCase(want, f->length, wantCas);
+        if (norm.size() != f->length || std::memcmp(norm.data(), wantNorm, f->length) != 0 ||
+            cas.size() != (size_t)nWantCas || std::memcmp(cas.data(), wantCas, (size_t)nWantCas) != 0)
             problem(c, "key %ld entry \"%s\" of %s %ld does not match the record (\"%s\")", (long)field,
                     printable((const BYTE*)val.data(), (int)val.size()).c_str(), typeName(c->def, it->second.type),
                     (long)rid, printable(want, f->length).c_str());

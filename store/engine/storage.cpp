@@ -43,10 +43,10 @@ const char* const aStatementSql[ST_COUNT] = {
     /* ST_REC_REINSERT */ "INSERT INTO rec(rid, type, data) VALUES (?1, ?2, ?3)",
     /* ST_REC_NEXTOFTYPE */ "SELECT rid FROM rec WHERE type = ?1 AND rid > ?2 ORDER BY rid LIMIT 1",
     /* ST_KEY_EXISTS */ "SELECT 1 FROM key WHERE field = ?1 AND norm = ?2 LIMIT 1",
-    /* ST_KEY_GET */ "SELECT val FROM key WHERE field = ?1 AND norm = ?2 AND rid = ?3",
-    /* ST_KEY_INSERT */ "INSERT INTO key(field, norm, rid, val) VALUES (?1, ?2, ?3, ?4)",
+    /* ST_KEY_GET */ "SELECT cas FROM key WHERE field = ?1 AND norm = ?2 AND rid = ?3",
+    /* ST_KEY_INSERT */ "INSERT INTO key(field, norm, rid, cas) VALUES (?1, ?2, ?3, ?4)",
     /* ST_KEY_DELETE */ "DELETE FROM key WHERE field = ?1 AND norm = ?2 AND rid = ?3",
-    /* ST_KEY_SETVAL */ "UPDATE key SET val = ?1 WHERE field = ?2 AND norm = ?3 AND rid = ?4",
+    /* ST_KEY_SETVAL */ "UPDATE key SET cas = ?1 WHERE field = ?2 AND norm = ?3 AND rid = ?4",
     /* ST_MEM_OF */ "SELECT owner, ord FROM member WHERE rid = ?1 AND setno = ?2",
     /* ST_MEM_ALLOF */ "SELECT setno, owner, ord FROM member WHERE rid = ?1",
     /* ST_MEM_ANYOF */ "SELECT 1 FROM member WHERE rid = ?1 LIMIT 1",
@@ -67,7 +67,7 @@ const char aSchemaSql[] =
     " data BLOB NOT NULL);"
     "CREATE INDEX rec_type ON rec(type);"
     "CREATE TABLE key(field INTEGER NOT NULL, norm BLOB NOT NULL, rid INTEGER NOT NULL,"
-    " val BLOB NOT NULL, PRIMARY KEY(field, norm, rid)) WITHOUT ROWID;"
+    " cas BLOB NOT NULL, PRIMARY KEY(field, norm, rid)) WITHOUT ROWID;"
     "CREATE TABLE member(setno INTEGER NOT NULL, owner INTEGER NOT NULL, ord INTEGER NOT NULL,"
     " rid INTEGER NOT NULL, mtype INTEGER NOT NULL, PRIMARY KEY(setno, owner, ord)) WITHOUT ROWID;"
     "CREATE UNIQUE INDEX member_rid ON member(rid, setno);";
@@ -181,13 +181,13 @@ SHORT undoOne(const UndoEntry& u)
         blob(2, u.blob);
         sqlite3_bind_int64(s, 3, u.b);
         break;
-    case U_KEY_DELETED:    /* INSERT INTO key(field, norm, rid, val) */
+    case U_KEY_DELETED:    /* INSERT INTO key(field, norm, rid, cas) */
         sqlite3_bind_int64(s, 1, u.a);
         blob(2, u.blob);
         sqlite3_bind_int64(s, 3, u.b);
         blob(4, u.blob2);
         break;
-    case U_KEY_SETVAL:     /* UPDATE key SET val = ?1 WHERE field, norm, rid */
+    case U_KEY_SETVAL:     /* UPDATE key SET cas = ?1 WHERE field, norm, rid */
         blob(1, u.blob2);
         sqlite3_bind_int64(s, 2, u.a);
         blob(3, u.blob);
@@ -268,6 +268,32 @@ void EngineNormKey(const BYTE* val, int len, BYTE* norm)
             c = (BYTE)(c - 'a' + 'A');
         norm[i] = (BYTE)(c ^ 0x80);
     }
+}
+
+int EngineKeyCase(const BYTE* val, int len, BYTE* cas)
+{
+    int n = 0;
+    std::memset(cas, 0, (size_t)(len + 7) / 8);
+    for (int i = 0; i < len; i++)
+        if (val[i] >= 'a' && val[i] <= 'z') {
+            cas[i / 8] = (BYTE)(cas[i / 8] | (1 << (i % 8)));
+            n = i / 8 + 1;
+        }
+    return n;
+}
+
+void EngineKeyUnfold(const BYTE* norm, int len, const BYTE* cas, int nCas, BYTE* val)
+{
+    /* Hot in every key walk: a plain loop the compiler vectorises, then the
+    ** few small letters. */
+    for (int i = 0; i < len; i++)
+        val[i] = (BYTE)(norm[i] ^ 0x80);
+    for (int b = 0; b < nCas && b * 8 < len; b++)
+        for (unsigned m = cas[b]; m; m &= m - 1) {
+            int i = b * 8 + __builtin_ctz(m);
+            if (i < len)
+                val[i] = (BYTE)(val[i] - 'A' + 'a');
+        }
 }
 
 int EngineKeyComp(const void* a, const void* b, int len)

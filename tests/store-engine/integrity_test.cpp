@@ -81,7 +81,7 @@ TEST_F(Integrity, FindsEveryKindOfDamage)
         {"an invoice in none of its sets", "DELETE FROM member WHERE rid = %I", "invoice %I is in none"},
         {"a comment line off its chain", "DELETE FROM member WHERE rid = %L", "line %L is in none"},
         {"a record of the wrong size", "UPDATE rec SET data = x'00' WHERE rid = %I", "has 1 bytes instead of 120"},
-        {"a key that does not match its record", "UPDATE key SET val = zeroblob(36) WHERE field = 3000",
+        {"a key that does not match its record", "UPDATE key SET cas = x'01' WHERE field = 3000",
          "does not match the record"},
         {"a unique key held twice",
          "UPDATE key SET norm = (SELECT norm FROM key WHERE field = 3000 AND rid = %F) WHERE rid = %O",
