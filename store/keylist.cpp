@@ -247,6 +247,7 @@ HGLOBAL createList(SHORT slot, SHORT page)
     if (n >= LIST_LIMIT)
         dbnOverflow = TRUE;
     if (room > n + PAGE_STEP) {
+        /* Giving memory back: when it cannot, the bigger block simply stays. */
         if (HGLOBAL g = GlobalReAlloc(h, sizeof(KEYPAGE) + (n + PAGE_STEP) * sizeof(KEYENTRY), GMEM_MOVEABLE))
             h = g;
     }

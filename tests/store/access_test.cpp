@@ -553,3 +553,41 @@ TEST_F(AccessTest, RenamingAProjectOwnerMovesItsFolderWithItsProjects)
 }
 
 } // namespace
+
+namespace {
+
+/* Message boxes answered: Cancel for the global memory question. */
+int cancelBoxes(HWND, LPCSTR text, LPCSTR, UINT flags)
+{
+    g_boxes.push_back({text ? text : "", flags});
+    return (flags & MB_TYPEMASK) == MB_RETRYCANCEL ? IDCANCEL : IDOK;
+}
+
+TEST_F(AccessTest, MemoryThatRunsOutIsReportedAndLeavesNothingHalfDone)
+{
+    ASSERT_EQ(WriteAndFree(FolderBlock(107, "Acme")), DBV_OK);
+    LONG addr = 0;
+    ASSERT_EQ(WriteAndFree(FormBlock(600, "Acme", "Lee", "Audit", "20240101", "a note"), &addr), DBV_OK);
+    /* The comment block cannot be had: the read still succeeds, without it. */
+    HLOCAL r = NewBlock(600, 221);
+    std::memcpy(Lock(r) + REQMEMBER_ADDRESS, &addr, 4);
+    Unlock(r);
+    PlatformFailAllocations(1, 2);
+    EXPECT_EQ(dbv_Read(r), DBV_OK);
+    PlatformFailAllocations(0);
+    EXPECT_EQ(CommentOf(r), 0);
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{"Insufficient Local Memory"});
+    Free(r);
+
+    /* A list that cannot be built gives 0 after the question is cancelled. */
+    PlatformSetMessageBoxHandler(cancelBoxes);
+    PlatformFailAllocations(1, 3);
+    EXPECT_EQ(dbv_BeginList(0, LT_WIPFOLDERS, 0, 10), 0);
+    PlatformFailAllocations(0);
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{"Insufficient Global Memory"});
+    EXPECT_EQ(dbnSlot[SLOT_WIP].hMemDataBaseList, 0);
+    HGLOBAL l = dbv_BeginList(0, LT_WIPFOLDERS, 0, 10);
+    EXPECT_EQ(FolderNames(l), std::vector<std::string>{"Acme"}) << "built once memory is back";
+}
+
+} // namespace
