@@ -15,6 +15,7 @@
 #include "shell/frame.h"
 #include "shell/globals.h"
 #include "shell/help.h"
+#include "shell/help_viewer.h"
 #include "shell/mdichild.h"
 #include "shell/menus.h"
 #include "shell/private_messages.h"
@@ -85,6 +86,7 @@ TEST_F(Frame, TheGettingStartedHelpIsOfferedOnTheFirstStartOnly)
 {
     Start();
     EXPECT_EQ(Setting("ViewFlagDefaults", "GSHelp"), "0");
+    EXPECT_EQ(HelpViewerContext(), HELP_GETTINGSTARTED);
     EXPECT_NE(GetFocus(), 0);
 
     /* The second start puts the focus on the launch pad at once. */
@@ -225,6 +227,8 @@ TEST_F(Frame, F1WhereNoWindowKnowsItsTopicBeeps)
     Command(IDM_HELPCONTEXT);
     EXPECT_EQ(nBeeps, 0);
     EXPECT_EQ(dwHelpContext, 0u);
+    EXPECT_EQ(HelpViewerContext(), HELP_FRAME);
+    EXPECT_EQ(IsHelpStarted, 1);
 
     /* A window outside the frame's family has none. */
     WNDCLASS wc = {};
@@ -238,6 +242,11 @@ TEST_F(Frame, F1WhereNoWindowKnowsItsTopicBeeps)
     Command(IDM_HELPCONTEXT);
     EXPECT_EQ(nBeeps, 1);
     DestroyWindow(hwndLoner);
+
+    /* The end of the program closes the help it opened. */
+    DestroyWindow(hwndFrame);
+    Drain();
+    EXPECT_EQ(HelpViewerContext(), 0u);
 }
 
 TEST_F(Frame, TheHelpFilterTurnsF1InADialogIntoContextHelp)
