@@ -86,11 +86,14 @@ void freshDatabases(const std::string& dir)
 
 /* ---- raw SQLite references ---- */
 
+/* The references open their files as the engine does: one thread, no mutexes. */
+constexpr int kRawFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+
 sqlite3* rawOpen(const std::string& path)
 {
     std::filesystem::remove(path);
     sqlite3* db = nullptr;
-    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK)
+    if (sqlite3_open_v2(path.c_str(), &db, kRawFlags, nullptr) != SQLITE_OK)
         die("cannot open the raw database");
     sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
     return db;
@@ -125,7 +128,7 @@ double rawKeyScan(const std::string& path)
     exec(db, "COMMIT");
     sqlite3_close(db);
 
-    sqlite3_open(path.c_str(), &db);
+    sqlite3_open_v2(path.c_str(), &db, kRawFlags, nullptr);
     auto t0 = Clock::now();
     sqlite3_stmt* q;
     sqlite3_prepare_v2(db, "SELECT v FROM k ORDER BY v COLLATE NOCASE", -1, &q, nullptr);
