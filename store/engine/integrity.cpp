@@ -14,9 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <set>
 #include <string>
-#include <tuple>
 #include <unordered_map>
 #include <vector>
 

@@ -27,6 +27,13 @@ void Spit(const std::string& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+int nCallbacks = 0;
+SHORT CountCallback(SHORT, const char*)
+{
+    nCallbacks++;
+    return 9;
+}
+
 class EngineFiles : public EngineTest {
 protected:
     /* One number from db_cli, read through a connection of its own. */
@@ -251,6 +258,23 @@ TEST_F(EngineFiles, WorkSurvivesReopeningAndAnotherReader)
     nOpen = 0;
     dbn = Open(DB_CLI);
     EXPECT_EQ(Keys(KEY_CLIENT, dbn), (std::vector<std::string>{"Adams", "Baker", "Carter"}));
+}
+
+TEST_F(EngineFiles, ErrorsThatCallsReturnDoNotReachTheCallbackToo)
+{
+    nCallbacks = 0;
+    ASSERT_EQ(EngineSetErrorCallback(CountCallback, &task), ENGINE_S_OKAY);
+    SHORT dbn = Open(DB_CLI);
+    AddClient(dbn, "Baker");
+    AddClient(dbn, "BAKER", ENGINE_S_DUPLICATE);
+    LONG value = 0;
+    EXPECT_EQ(EngineReadField(77, &value, &task, dbn), ENGINE_S_BADFIELD);
+    EXPECT_EQ(EngineOpenMore(DB_ACT, &task), ENGINE_S_OKAY);
+    std::remove((dir + "/db_pro").c_str());
+    EXPECT_EQ(EngineOpenMore(DB_PRO, &task), ENGINE_S_BADDATABASE);
+    EXPECT_EQ(EngineCloseAll(&task), ENGINE_S_OKAY);
+    EXPECT_EQ(nCallbacks, 0);
+    bCheckAtEnd = false;   /* db_pro is gone on purpose */
 }
 
 } // namespace
