@@ -65,6 +65,7 @@ struct Edit {
     bool bFocus = false;
     bool bMouseDown = false;
     HFONT hfont = 0;
+    bool bVScroll = false;      /* made with WS_VSCROLL (the style bit goes while the bar is hidden) */
     int xScroll = 0;            /* pixels scrolled to the left */
     int topLine = 0;            /* multi-line: the first line shown */
     int xWanted = -1;           /* the column Up and Down keep to */
@@ -196,9 +197,23 @@ int PosAtX(const Edit& e, const std::string& shown, int nLine, int x)
     return l.start + l.len;
 }
 
+/* Where a single-line text starts when it is shorter than the field:
+** right-aligned (ES_RIGHT) or centred (ES_CENTER) text moves in. */
+int AlignOffset(HWND hwnd, const Edit& e, const std::string& shown)
+{
+    DWORD style = StyleOf(hwnd);
+    if (IsMulti(hwnd) || !(style & (ES_RIGHT | ES_CENTER)))
+        return 0;
+    RECT rc = TextRect(hwnd);
+    int room = (rc.right - rc.left) - 1 - TextWidth(FontInfoOf(e.hfont), shown.data(), static_cast<int>(shown.size()));
+    if (room <= 0)
+        return 0;
+    return (style & ES_RIGHT) ? room : room / 2;
+}
+
 void UpdateScrollBars(HWND hwnd, const Edit& e)
 {
-    if (IsMulti(hwnd) && (StyleOf(hwnd) & WS_VSCROLL)) {
+    if (IsMulti(hwnd) && e.bVScroll) {
         int nMax = std::max(0, static_cast<int>(e.lines.size()) - VisibleLines(hwnd, e));
         SetScrollRange(hwnd, SB_VERT, 0, nMax, FALSE);
         SetScrollPos(hwnd, SB_VERT, e.topLine, TRUE);
@@ -263,7 +278,7 @@ void Paint(HWND hwnd, HDC hdc)
     for (int n = first; n < static_cast<int>(e->lines.size()) && n < first + nVisible; ++n) {
         const Line& l = e->lines[static_cast<size_t>(n)];
         int y = yTop + (n - first) * fi.cyChar;
-        int x0 = rc.left - e->xScroll;
+        int x0 = rc.left - e->xScroll + AlignOffset(hwnd, *e, shown);
         /* Three runs: before, inside and after the selection. */
         int cuts[4] = {l.start, std::clamp(selMin, l.start, l.start + l.len),
                        std::clamp(selMax, l.start, l.start + l.len), l.start + l.len};
@@ -288,7 +303,7 @@ void Paint(HWND hwnd, HDC hdc)
     if (e->bFocus) {
         int nLine = LineOf(*e, e->caret);
         if (nLine >= first && nLine < first + nVisible) {
-            int x = rc.left - e->xScroll + XOf(*e, shown, e->caret);
+            int x = rc.left - e->xScroll + AlignOffset(hwnd, *e, shown) + XOf(*e, shown, e->caret);
             int y = yTop + (nLine - first) * fi.cyChar;
             if (x >= rcClient.left && x < rcClient.right) {
                 RECT rcCaret{x, y, x + 1, y + fi.cyChar};
@@ -653,7 +668,8 @@ int PosAt(HWND hwnd, Edit& e, LPARAM lParam)
         nLine = e.topLine + (dy < 0 ? -1 : dy / std::max(1, fi.cyChar));
         nLine = std::clamp(nLine, 0, static_cast<int>(e.lines.size()) - 1);
     }
-    return PosAtX(e, Shown(e), nLine, pt.x - rc.left + e.xScroll);
+    std::string shown = Shown(e);
+    return PosAtX(e, shown, nLine, pt.x - rc.left + e.xScroll - AlignOffset(hwnd, e, shown));
 }
 
 void SetText(HWND hwnd, const char* psz)
@@ -702,6 +718,7 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         Edit* e = Edits().create(hwnd);
         if (StyleOf(hwnd) & ES_PASSWORD)
             e->chPassword = '*';
+        e->bVScroll = (StyleOf(hwnd) & WS_VSCROLL) != 0;
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
     case WM_CREATE: {

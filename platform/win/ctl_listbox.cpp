@@ -69,6 +69,8 @@ struct Listbox {
     bool bDrawFocus = true;     /* false while a selection change is being drawn */
     std::vector<bool> baseSel;  /* the selection when a drag began (Ctrl+drag adds) */
     HFONT hfont = 0;
+    bool bVScroll = false;      /* made with WS_VSCROLL / WS_HSCROLL: the style bits */
+    bool bHScroll = false;      /* come and go with the bars, these stay */
     HWND hwndCombo = 0;
     bool bComboArmed = false;   /* the pointer went into the dropped list */
 };
@@ -278,13 +280,13 @@ void UpdateScrollBars(HWND hwnd)
     if (!lb || !lb->bRedraw || lb->bSizing)
         return;
     lb->bSizing = true;
-    DWORD style = StyleOf(hwnd);
-    if (style & WS_VSCROLL) {
+    bool bHScroll = lb->bHScroll;
+    if (lb->bVScroll) {
         int nMax = MaxTop(hwnd, *lb);
         SetScrollRange(hwnd, SB_VERT, 0, nMax, FALSE);
         SetScrollPos(hwnd, SB_VERT, std::min(lb->top, nMax), TRUE);
     }
-    if ((lb = Lists().get(hwnd)) != nullptr && (style & WS_HSCROLL)) {
+    if ((lb = Lists().get(hwnd)) != nullptr && bHScroll) {
         RECT rc;
         GetClientRect(hwnd, &rc);
         int nMax = std::max(0, lb->xExtent - static_cast<int>(rc.right));
@@ -1001,9 +1003,12 @@ LRESULT ListMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 LRESULT ListboxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
-    case WM_NCCREATE:
-        Lists().create(hwnd);
+    case WM_NCCREATE: {
+        Listbox* lb = Lists().create(hwnd);
+        lb->bVScroll = (StyleOf(hwnd) & WS_VSCROLL) != 0;
+        lb->bHScroll = (StyleOf(hwnd) & WS_HSCROLL) != 0;
         return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
     case WM_CREATE: {
         Listbox* lb = Lists().get(hwnd);
         if (!lb)

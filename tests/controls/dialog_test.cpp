@@ -243,6 +243,11 @@ TEST_F(DialogTest, EnterEscapeAndTheDefaultButton)
     Key(hDlg, VK_ESCAPE, "\x1b");
     Drain(hDlg);
     EXPECT_EQ(g_commands.back(), IDCANCEL);
+    /* Closing from the system menu is Cancel too, and the dialog stays. */
+    g_commands.clear();
+    SendMessage(hDlg, WM_CLOSE, 0, 0);
+    EXPECT_EQ(g_commands, (std::vector<WORD>{IDCANCEL}));
+    EXPECT_TRUE(IsWindow(hDlg));
 }
 
 /* The message-filter hook of the test: records the codes and, like the
@@ -446,6 +451,8 @@ struct BoxCase {
 BoxCase g_box;
 std::string g_boxCaption;
 std::string g_boxShot;
+HWND g_hwndOther = 0;
+int g_nOtherEnabled = -1;      /* IsWindowEnabled(g_hwndOther) while the box was up */
 
 LRESULT BOXHOOK(int nCode, WPARAM wParam, LPARAM lParam)
 {
@@ -458,6 +465,8 @@ LRESULT BOXHOOK(int nCode, WPARAM wParam, LPARAM lParam)
         char buf[64] = {};
         GetWindowText(box, buf, sizeof buf);
         g_boxCaption = buf;
+        if (g_hwndOther)
+            g_nOtherEnabled = IsWindowEnabled(g_hwndOther);
         if (!g_boxShot.empty())
             SaveScreenshot(box, g_boxShot.c_str());
         PlatformRawKey(box, true, g_box.vk, g_box.text, false, 0);
@@ -492,16 +501,32 @@ TEST_F(DialogTest, MessageBoxAnswersAndCaption)
         EXPECT_EQ(g_boxCaption, "Error");
         EXPECT_TRUE(IsWindowEnabled(owner));
     }
+    /* A system-modal box disables every window of the program, not only its owner. */
+    g_hwndOther = Top(200, 100);
+    for (UINT modal : {0u, MB_SYSTEMMODAL}) {
+        g_box = {MB_OK | modal, VK_RETURN, "\r", IDOK};
+        g_boxCaption.clear();
+        g_nOtherEnabled = -1;
+        g_pfnNext = SetWindowsHook(WH_MSGFILTER, BOXHOOK);
+        EXPECT_EQ(MessageBox(owner, "Cannot create window.", nullptr, MB_OK | modal), IDOK);
+        UnhookWindowsHook(WH_MSGFILTER, BOXHOOK);
+        EXPECT_EQ(g_nOtherEnabled, modal ? FALSE : TRUE);
+        EXPECT_TRUE(IsWindowEnabled(g_hwndOther));
+    }
+    g_hwndOther = 0;
 }
 
 TEST_F(DialogTest, ScreenshotsOfADialogAndAMessageBox)
 {
     HWND owner = Top(900, 600);
     HWND hDlg = Modeless(owner);
+    SetDlgItemText(hDlg, kNotes,
+                   "Retainer billed quarterly; statements go to the accounts office.\r\nCall before 10 a.m.");
     Drain(hDlg);
     SetActiveWindow(hDlg);
     SetFocus(Item(hDlg, kName));
     SendMessage(Item(hDlg, kName), EM_SETSEL, 0, MAKELPARAM(0, 6));
+    EXPECT_TRUE(GetWindowLong(Item(hDlg, kNotes), GWL_STYLE) & WS_VSCROLL);     /* four lines, room for three */
     std::string path = SaveScreenshot(hDlg, "screens/dialog-all-controls.png");
     EXPECT_FALSE(QImage(QString::fromStdString(path)).isNull());
     SetFocus(Item(hDlg, kRounding));

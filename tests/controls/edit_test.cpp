@@ -119,6 +119,14 @@ TEST_F(EditTest, MultiLineKeepsLinesAsCrLf)
     Key(top, VK_BACK, "\b");
     Drain();
     EXPECT_EQ(Text(edit), "onetwo\r\nthree");
+    /* Lines that do not fit bring the scroll bar, fewer take it away. */
+    auto hasBar = [&] { return (GetWindowLong(edit, GWL_STYLE) & WS_VSCROLL) != 0; };
+    SetWindowText(edit, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8");
+    EXPECT_TRUE(hasBar());
+    SetWindowText(edit, "short");
+    EXPECT_FALSE(hasBar());
+    SetWindowText(edit, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8");
+    EXPECT_TRUE(hasBar());
 }
 
 TEST_F(EditTest, PasswordFieldNeverCopiesItsText)
@@ -181,6 +189,19 @@ TEST_F(EditTest, FocusNotificationsAndSelection)
     sel = SendMessage(edit, EM_GETSEL, 0, 0);
     EXPECT_EQ(LOWORD(sel), 2);
     EXPECT_EQ(HIWORD(sel), 4);
+}
+
+TEST_F(EditTest, RightAlignedFieldClicksLandOnTheText)
+{
+    Make(ES_RIGHT);
+    SetWindowText(edit, "12.50");
+    /* A click at the far left of a right-aligned field lands before the text. */
+    Click(edit, 4, 10);
+    Drain();
+    EXPECT_EQ(LOWORD(SendMessage(edit, EM_GETSEL, 0, 0)), 0);
+    Click(edit, 190, 10);
+    Drain();
+    EXPECT_EQ(LOWORD(SendMessage(edit, EM_GETSEL, 0, 0)), 5);
 }
 
 } // namespace

@@ -170,6 +170,21 @@ TEST_F(ListboxTest, RedrawOffDrawsNothingUntilOn)
     EXPECT_EQ(draws.size(), 6u);
 }
 
+TEST_F(ListboxTest, ScrollBarComesAndGoesWithTheItems)
+{
+    Make(kOwnerExtended, 3);
+    auto hasBar = [&] { return (GetWindowLong(list, GWL_STYLE) & WS_VSCROLL) != 0; };
+    EXPECT_FALSE(hasBar());
+    for (int i = 0; i < 20; ++i)
+        SendMessage(list, LB_ADDSTRING, 0, i);
+    EXPECT_TRUE(hasBar());
+    SendMessage(list, LB_RESETCONTENT, 0, 0);
+    EXPECT_FALSE(hasBar());
+    for (int i = 0; i < 20; ++i)
+        SendMessage(list, LB_ADDSTRING, 0, i);
+    EXPECT_TRUE(hasBar());
+}
+
 TEST_F(ListboxTest, TopIndexAndHorizontalExtent)
 {
     Make(kOwnerExtended | WS_HSCROLL, 20);
