@@ -113,6 +113,22 @@ TEST_F(Frame, ASecondStartBringsTheModalDialogForward)
     hwndModalDLG = 0;
 }
 
+TEST_F(Frame, ASecondStartRestoresAMinimisedFrameWithoutActivatingIt)
+{
+    Start();
+    ShowWindow(hwndFrame, SW_MINIMIZE);
+    Drain();
+    ASSERT_TRUE(IsIconic(hwndFrame));
+    HWND hwndActive = GetActiveWindow();
+
+    EXPECT_TRUE(PlatformFindPreviousInstance("CRDXMAIN"));
+    for (int i = 0; i < 50 && IsIconic(hwndFrame); ++i)
+        Drain();
+    EXPECT_FALSE(IsIconic(hwndFrame));
+    EXPECT_TRUE(IsWindowVisible(hwndFrame));
+    EXPECT_EQ(GetActiveWindow(), hwndActive);
+}
+
 TEST_F(Frame, TheWeightedCountRefusesTheSixteenthPlace)
 {
     Start();

@@ -48,11 +48,7 @@ using Input = ShellWindowTest;
 TEST_F(Input, RandomKeysAndClicksLeaveTheProgramWhole)
 {
     Start();
-    TestDocKind clients, pros;
-    clients.nMenu = MENU_CLIENTS;
-    pros.nMenu = MENU_PROFESSIONALS;
-    UseTestClass(IDS_CLIENTS, clients);
-    UseTestClass(IDS_PROFESSIONALS, pros);
+    UseRecordWindows();
     OpenDoc(IDS_CLIENTS);
     g_pfnNextHook = SetWindowsHook(WH_MSGFILTER, MENUKEYSHOOK);
     SetTimer(0, 0, 10, HEARTBEAT);
@@ -67,8 +63,7 @@ TEST_F(Input, RandomKeysAndClicksLeaveTheProgramWhole)
     for (int i = 0; i < 1500; ++i) {
         if (!hwndFrame || !IsWindow(hwndFrame)) {
             Restart();
-            UseTestClass(IDS_CLIENTS, clients);
-            UseTestClass(IDS_PROFESSIONALS, pros);
+            UseRecordWindows();
             g_pfnNextHook = SetWindowsHook(WH_MSGFILTER, MENUKEYSHOOK);
             SetTimer(0, 0, 10, HEARTBEAT);
         }

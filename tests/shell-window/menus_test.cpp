@@ -78,28 +78,12 @@ TEST(SetAccKey, MarksTheFirstLetterThatIsNotExcluded)
     }
 }
 
-class Menus : public ShellWindowTest {
-protected:
-    /* The client, professional and activity windows, each with its menu. */
-    void UseRecordWindows()
-    {
-        const UINT ids[3] = {IDS_CLIENTS, IDS_PROFESSIONALS, IDS_ACTIVITIES};
-        for (int i = 0; i < 3; ++i) {
-            TestDocKind kind;
-            kind.nMenu = MENU_CLIENTS + i;
-            UseTestClass(ids[i], kind);
-        }
-    }
-};
+using Menus = ShellWindowTest;
 
 TEST_F(Menus, TheBarFollowsTheActiveDocumentWindow)
 {
     Start();
-    TestDocKind clients, pros;
-    clients.nMenu = MENU_CLIENTS;
-    pros.nMenu = MENU_PROFESSIONALS;
-    UseTestClass(IDS_CLIENTS, clients);
-    UseTestClass(IDS_PROFESSIONALS, pros);
+    UseRecordWindows();
 
     HWND hwndClients = OpenDoc(IDS_CLIENTS);
     EXPECT_EQ(GetMenu(hwndFrame), GetLoadedMenu(MENU_CLIENTS));

@@ -198,6 +198,15 @@ void ShellWindowTest::UseTestClass(UINT idsClass, const TestDocKind& kind)
     g_kinds[key] = kind;
 }
 
+void ShellWindowTest::UseRecordWindows()
+{
+    for (int i = 0; i < 3; ++i) {
+        TestDocKind kind;
+        kind.nMenu = MENU_CLIENTS + i;
+        UseTestClass(7 + static_cast<UINT>(i), kind);
+    }
+}
+
 HWND ShellWindowTest::OpenDoc(UINT idsClass, const char* title)
 {
     HWND hwnd = InitMDICreate(idsClass, title, 0);

@@ -58,6 +58,9 @@ protected:
     /* Replaces the placeholder class of string idsClass by a test document
     ** window class of that name. */
     void UseTestClass(UINT idsClass, const TestDocKind& kind);
+    /* The client, professional and activity windows (strings 7, 8, 9) as
+    ** test classes, each switching to its own menu. */
+    void UseRecordWindows();
     /* Opens a document window of such a class through InitMDICreate. */
     HWND OpenDoc(UINT idsClass, const char* title = "Doc");
 
