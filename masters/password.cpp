@@ -113,6 +113,17 @@ int PasswordMatches(const COMPANYPROFILE* pProfile, LPCSTR szTyped)
     return rc;
 }
 
+int PasswordSame(LPCSTR szA, LPCSTR szB)
+{
+    char a[PASSWORD_MAX], b[PASSWORD_MAX];
+    int na = FoldPassword(szA, a);
+    int nb = FoldPassword(szB, b);
+    int rc = na == nb && sodium_memcmp(a, b, static_cast<size_t>(na)) == 0 ? 1 : 0;
+    PasswordWipe(a, sizeof a);
+    PasswordWipe(b, sizeof b);
+    return rc;
+}
+
 void PasswordInitProfile(COMPANYPROFILE* pProfile)
 {
     std::memset(pProfile->abPassword, 0, sizeof pProfile->abPassword);

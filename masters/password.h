@@ -58,6 +58,10 @@ void PasswordTurnOff(COMPANYPROFILE* pProfile);
 ** It does not look at whether protection is on. */
 int PasswordMatches(const COMPANYPROFILE* pProfile, LPCSTR szTyped);
 
+/* 1 when two typed passwords are the same (their first PASSWORD_MAX
+** characters, any letter case): the new password and its verification. */
+int PasswordSame(LPCSTR szA, LPCSTR szB);
+
 /* The installer's first state of a new record: no password, protection off. */
 void PasswordInitProfile(COMPANYPROFILE* pProfile);
 

@@ -1,0 +1,18 @@
+/*
+** The About box of the Help menu (command 54, dialog "D42") and the
+** credits dialog of the launch pad's hidden key sequence ("D43").
+*/
+#pragma once
+
+#include "platform/core/wintypes.h"
+
+/* Moves a window to the middle of the screen. */
+void CenterDialogBox(HWND hwnd);
+
+/* Runs the About box, centred on the screen. */
+void ShowAboutDialog(HWND hwndOwner);
+BOOL ABOUTDLG(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+
+/* Runs the credits dialog ("Development Team"). */
+void ShowCreditsDialog(HWND hwndOwner);
+BOOL CREDITSDLG(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
