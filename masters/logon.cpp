@@ -19,14 +19,12 @@
 #include "shell/about.h"
 #include "shell/globals.h"
 #include "shell/memory.h"
+#include "shell/private_messages.h"
 #include "store/access.h"
 #include "store/records.h"
 
 #include <cstring>
 #include <initializer_list>
-
-/* The help-context query of the shell (its private messages). */
-constexpr UINT PM_HELPCONTEXT = WM_USER + 122;
 
 /* Strings. */
 constexpr UINT IDS_CANNOTCHANGE = 333;    /* "Password incorrect.  Cannot change ..." */

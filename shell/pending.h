@@ -6,14 +6,17 @@
 #pragma once
 
 #include "platform/core/wintypes.h"
+#include "shell/about.h"   /* ShowCreditsDialog: the launch pad's hidden key sequence */
 
 /* The backup of the databases; returns 1 when a backup was made. */
 int RunBackup(HWND hwndOwner);
-/* The credits dialog ("D43") of the launch pad's hidden key sequence. */
-void ShowCreditsDialog(HWND hwndOwner);
 /* The logon at start-up; returns 1 when the user may go on. */
 int RunLogon(HWND hwndOwner);
-/* The other frame commands whose dialog is still to come (backup aside):
-** restore, close period, terminology, profile, security, closing and
-** invoice information, About and Find. Returns 0: nothing was done. */
+/* Replaces the logon for the shell's own tests, which start the frame
+** without a database (nullptr: the real logon). */
+typedef int (*LOGONPROC)(HWND hwndOwner);
+void SetLogonProc(LOGONPROC pfn);
+/* The other frame commands (backup aside): the Security dialog and the
+** About box; restore, close period, terminology, profile, closing and
+** invoice information and Find are still to come (0: nothing was done). */
 int RunFrameDialog(HWND hwndOwner, UINT idCommand);

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -34,14 +35,28 @@ struct PROFILEBLOCK {
     COMPANYPROFILE rec;
 };
 
+/* The database directory must fit the settings' 50 characters, which the
+** build's scratch directory may not: a short directory of our own in /tmp,
+** removed when the program ends. */
+std::string DatabaseDir()
+{
+    static std::string dir = [] {
+        char pattern[] = "/tmp/cx-logon-XXXXXX";
+        std::string d = mkdtemp(pattern) ? pattern : "/tmp/cx-logon";
+        std::atexit([] { QDir(QString::fromStdString(DatabaseDir())).removeRecursively(); });
+        return d;
+    }();
+    return dir;
+}
+
 std::string g_db;
 
 /* A fresh db_gen holding one company profile; protection on with the
 ** password, or off for nullptr. No profile at all with bWrite false. */
 void MakeDatabase(const char* szPassword, bool bWrite = true)
 {
-    std::string dir = DialogTestStart();
-    g_db = dir + "/db";
+    DialogTestStart();
+    g_db = DatabaseDir();
     QDir().mkpath(QString::fromStdString(g_db));
     QFile::remove(QString::fromStdString(g_db + "/db_gen"));
     for (const QString& f : QDir(QString::fromStdString(g_db)).entryList({"db_gen*"}, QDir::Files))

@@ -17,6 +17,7 @@
 #include "resources/app.h"
 #include "shell/globals.h"
 #include "shell/mdichild.h"
+#include "shell/pending.h"
 #include "shell/menus.h"
 #include "shell/private_messages.h"
 #include "shell/toolbar.h"
@@ -124,6 +125,7 @@ void ShellWindowTest::SetUp()
     PlatformSetMessageBoxHandler(RecordBox);
     PlatformSetBeepHandler(CountBeep);
     UnitsSetToday(2026, 12, 21);
+    SetLogonProc([](HWND) { return 1; });   /* no database here: the logon lets the user in */
     g_kinds.clear();
     g_testDocs.clear();
 }
@@ -138,6 +140,7 @@ void ShellWindowTest::TearDown()
     PlatformSetMessageBoxHandler(nullptr);
     PlatformSetBeepHandler(nullptr);
     UnitsSetToday(0, 0, 0);
+    SetLogonProc(nullptr);
     current = nullptr;
 }
 

@@ -6,6 +6,8 @@
 #include "tests/shell-window/shell_test_support.h"
 
 #include "platform/core/keys.h"
+#include "platform/dialog.h"
+#include "platform/loop.h"
 #include "platform/mdi.h"
 #include "platform/window.h"
 #include "shell/globals.h"
@@ -261,15 +263,34 @@ TEST_F(LaunchPad, TheClockKeepsWhatTheTimerSendsAndPassesClicksOn)
     EXPECT_EQ(GetFocus(), hwndToolBar);
 }
 
+/* Closes the first modal dialog that its loop shows and remembers its
+** caption. */
+std::string g_dialogCaption;
+HOOKPROC g_pfnNextFilter = nullptr;
+LRESULT CLOSEFIRSTDIALOG(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    if (nCode == MSGF_DIALOGBOX && g_dialogCaption.empty()) {
+        char caption[64];
+        HWND hDlg = GetActiveWindow();
+        GetWindowText(hDlg, caption, sizeof caption);
+        g_dialogCaption = caption;
+        EndDialog(hDlg, 1);
+    }
+    return DefHookProc(nCode, wParam, lParam, &g_pfnNextFilter);
+}
+
 TEST_F(LaunchPad, TheHiddenSequenceIsTypedWithShiftHeld)
 {
     Start();
     SetFocus(hwndToolBar);
+    g_dialogCaption.clear();
+    g_pfnNextFilter = SetWindowsHook(WH_MSGFILTER, CLOSEFIRSTDIALOG);
     Key('C', true);
     Key('D', true);
-    EXPECT_EQ(nBeeps, 0);
+    EXPECT_EQ(g_dialogCaption, "");
     Key('X', true);
-    EXPECT_EQ(nBeeps, 1);   /* the credits are still to come: a beep for now */
+    UnhookWindowsHook(WH_MSGFILTER, CLOSEFIRSTDIALOG);
+    EXPECT_EQ(g_dialogCaption, "Development Team");
 }
 
 } // namespace
