@@ -201,7 +201,7 @@ static BOOL LogonInit(HWND hDlg)
     SetDlgItemText(hDlg, IDC_DATE, szToday);
     if (!state.bProtected)
         HidePasswordLine(hDlg);
-    CenterDialogBox(hDlg);
+    CenterOnScreen(hDlg);
     SetFocus(GetDlgItem(hDlg, state.bProtected ? IDC_PASSWORD : IDYES));
     return FALSE;
 }

@@ -15,7 +15,7 @@
 constexpr UINT IDS_ABOUTDIALOG = 152;     /* "D42" */
 constexpr UINT IDS_CREDITSDIALOG = 245;   /* "D43" */
 
-void CenterDialogBox(HWND hwnd)
+void CenterOnScreen(HWND hwnd)
 {
     RECT rc;
     GetWindowRect(hwnd, &rc);
@@ -30,7 +30,7 @@ static BOOL SimpleBox(HWND hDlg, UINT msg, WPARAM wParam)
     switch (msg) {
     case WM_INITDIALOG:
         hwndModalDLG = hDlg;
-        CenterDialogBox(hDlg);
+        CenterOnScreen(hDlg);
         /* The focus is set before the dialog is first shown, so that the
         ** button is drawn with the rest of it. */
         SetFocus(GetDlgItem(hDlg, IDOK));

@@ -6,8 +6,9 @@
 
 #include "platform/core/wintypes.h"
 
-/* Moves a window to the middle of the screen. */
-void CenterDialogBox(HWND hwnd);
+/* Moves a window to the middle of the screen (the About box and the logon;
+** the form dialogs have forms/fields.h's CenterDialogBox). */
+void CenterOnScreen(HWND hwnd);
 
 /* Runs the About box, centred on the screen. */
 void ShowAboutDialog(HWND hwndOwner);
