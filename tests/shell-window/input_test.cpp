@@ -40,6 +40,13 @@ LRESULT MENUKEYSHOOK(int nCode, WPARAM wParam, LPARAM lParam)
         cx::platform::PlatformRawKey(hwndFrame, true, vk, vk == VK_RETURN ? "\r" : "", false, 0);
         cx::platform::PlatformRawKey(hwndFrame, false, vk, "", false, 0);
     }
+    /* A modal dialog that the keys opened (About, Security, the credits) is
+    ** left with Escape. */
+    if (nCode == MSGF_DIALOGBOX && pMsg && pMsg->message == WM_TIMER) {
+        HWND hDlg = GetActiveWindow();
+        cx::platform::PlatformRawKey(hDlg, true, VK_ESCAPE, "\x1b", false, 0);
+        cx::platform::PlatformRawKey(hDlg, false, VK_ESCAPE, "", false, 0);
+    }
     return DefHookProc(nCode, wParam, lParam, &g_pfnNextHook);
 }
 
