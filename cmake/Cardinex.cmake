@@ -35,7 +35,7 @@ function(cx_add_gtest name)
   file(WRITE ${env_file}
     "if(${name}_TESTS)\n"
     "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT\n"
-    "    \"QT_QPA_PLATFORM=offscreen;CX_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp-${name};CX_SOURCE_DIR=${CMAKE_SOURCE_DIR}\"\n"
+    "    \"QT_QPA_PLATFORM=offscreen;CX_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp-${name};CX_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp\"\n"
     "    RESOURCE_LOCK ${name})\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})

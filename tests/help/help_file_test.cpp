@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 namespace {
@@ -95,12 +94,18 @@ TEST(HelpFile, TheShippedFileHoldsTheProgramsTopicsAndNoBrokenLinks)
     /* Getting started, help for help, the frame, security, the two logons, printer setup. */
     for (DWORD ctx : {1u, 2u, 5u, 11u, 12u, 13u, 19u})
         EXPECT_NE(HelpFileFind(&f, ctx), nullptr) << ctx;
-    std::regex link("href=\"help:([0-9]+)\"");
+    const std::string link = "href=\"help:";
     for (const HELPTOPIC& t : f.topics) {
         EXPECT_NE(t.body.find("<h1>" + t.title + "</h1>"), std::string::npos) << t.dwContext;
-        for (std::sregex_iterator it(t.body.begin(), t.body.end(), link), end; it != end; ++it)
-            EXPECT_NE(HelpFileFind(&f, std::stoul((*it)[1])), nullptr)
-                << "topic " << t.dwContext << " links to " << (*it)[1];
+        for (size_t at = t.body.find(link); at != std::string::npos; at = t.body.find(link, at + 1)) {
+            size_t from = at + link.size();
+            size_t to = t.body.find('"', from);
+            std::string target = t.body.substr(from, to == std::string::npos ? std::string::npos : to - from);
+            ASSERT_FALSE(target.empty()) << "topic " << t.dwContext;
+            ASSERT_EQ(target.find_first_not_of("0123456789"), std::string::npos) << "topic " << t.dwContext << ": " << target;
+            EXPECT_NE(HelpFileFind(&f, std::stoul(target)), nullptr)
+                << "topic " << t.dwContext << " links to " << target;
+        }
     }
 }
 
