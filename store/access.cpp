@@ -702,15 +702,10 @@ void dbnClose(SHORT slot)
 SHORT dbnOpenOnDemand(SHORT slot, BOOL* pOpened)
 {
     *pOpened = FALSE;
-    if (dbnSlot[slot].dbnDataBase >= 0) {
-        if (nBulkDepth > 0)
-            aBulkClose[slot] = aBulkClose[slot];   /* stays as the group decided */
+    if (dbnSlot[slot].dbnDataBase >= 0)
         return S_OKAY;
-    }
     SHORT st = dbnOpen(slot);
-    if (st == S_OKAY) {
-        *pOpened = TRUE;
-    }
+    *pOpened = st == S_OKAY;
     return st;
 }
 
@@ -769,11 +764,13 @@ SHORT dbv_Open(SHORT slot)
     if (!slotValid(slot))
         return DBV_INVALID;
     if (dbnSlot[slot].dbnDataBase >= 0) {
-        aBulkClose[slot] = false;
+        /* A caller who opens it wants it open after a bulk group too. */
+        for (SHORT s = 0; s < DBV_SLOTS; ++s)
+            if (std::strcmp(dbnSlot[s].szDBName, dbnSlot[slot].szDBName) == 0)
+                aBulkClose[s] = false;
         return DBV_ALREADYOPEN;
     }
-    SHORT st = dbnOpen(slot);
-    return dbnStatusTranslation(st);
+    return dbnStatusTranslation(dbnOpen(slot));
 }
 
 SHORT dbv_Close(SHORT slot)

@@ -591,3 +591,24 @@ TEST_F(AccessTest, MemoryThatRunsOutIsReportedAndLeavesNothingHalfDone)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AccessTest, ABulkGroupKeepsItsSlotsOpenToItsEndAndLeavesOpenWhatTheCallerOpened)
+{
+    ASSERT_EQ(WriteAndFree(FolderBlock(107, "Acme")), DBV_OK);
+    ASSERT_EQ(dbv_BeginBulk(LN_NOTIFYOFF), 1);
+    ASSERT_EQ(WriteAndFree(FormBlock(600, "Acme", "Lee", "Audit")), DBV_OK);
+    EXPECT_GE(dbnSlot[SLOT_WIP].dbnDataBase, 0) << "opened on demand, kept for the group";
+    EXPECT_EQ(dbv_Open(SLOT_UNPAID), DBV_ALREADYOPEN);   /* the caller wants db_fm now */
+    ASSERT_EQ(WriteAndFree(ClientBlock("Acme")), DBV_OK);
+    EXPECT_EQ(dbv_EndBulk(1), DBV_OK);
+    EXPECT_EQ(dbnSlot[SLOT_CLI].dbnDataBase, -1) << "what the group opened closes with it";
+    EXPECT_GE(dbnSlot[SLOT_UNPAID].dbnDataBase, 0) << "what the caller opened stays open";
+    EXPECT_EQ(dbv_Close(SLOT_UNPAID), DBV_OK);
+    HLOCAL c = ClientBlock("Acme");
+    EXPECT_EQ(dbv_Read(c), DBV_OK) << "the group committed";
+    Free(c);
+}
+
+} // namespace
