@@ -17,6 +17,7 @@
 #include "platform/dialog.h"
 #include "platform/window.h"
 #include "shell/about.h"
+#include "shell/dialogs.h"
 #include "shell/globals.h"
 #include "shell/memory.h"
 #include "shell/private_messages.h"
@@ -35,6 +36,8 @@ constexpr UINT IDS_NODATABASE = 340;      /* "Database not found." */
 constexpr UINT IDS_NOMEMORY = 354;        /* "Not enough memory to complete request." */
 constexpr UINT IDS_WRONGPASSWORD = 383;   /* "Password incorrect. Please verify ..." */
 constexpr UINT IDS_CORRUPT = 393;         /* "Database corrupt or missing.  Retry. ..." */
+constexpr UINT IDS_LOGONDIALOG = 905;     /* "D37" */
+constexpr UINT IDS_SECURITYDIALOG = 906;  /* "D32" */
 
 /* Controls of the logon ("D37"). */
 constexpr int IDC_PASSWORDLABEL = 101;
@@ -134,16 +137,6 @@ static void FocusField(HWND hDlg, int idField)
     HWND hCtl = GetDlgItem(hDlg, idField);
     SetFocus(hCtl);
     SendMessage(hCtl, EM_SETSEL, 0, MAKELPARAM(0, -1));
-}
-
-/* Runs one of the two dialogs; the modal dialog shown before it is the
-** modal dialog again afterwards. */
-static int RunDialog(HWND hwndOwner, LPCSTR szTemplate, DLGPROC pfn)
-{
-    HWND hwndModalBefore = hwndModalDLG;
-    int rc = DialogBox(hInst, szTemplate, hwndOwner, pfn);
-    hwndModalDLG = IsWindow(hwndModalBefore) ? hwndModalBefore : 0;
-    return rc;
 }
 
 /* WM_DESTROY of either dialog. */
@@ -258,7 +251,7 @@ BOOL LOGONDLG(HWND hDlg, UINT msg, WPARAM wParam, LPARAM)
 
 int Logon(HWND hwnd)
 {
-    int rc = RunDialog(hwnd, "D37", LOGONDLG);
+    int rc = LoadGenericDialog(hwnd, IDS_LOGONDIALOG, LOGONDLG);
     if (rc == LOGON_OK)
         return 1;
     if (rc == LOGON_WRONGDATE) {
@@ -408,5 +401,5 @@ BOOL SECURITYDLG(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
 
 int SecurityDialog(HWND hwndOwner)
 {
-    return RunDialog(hwndOwner, "D32", SECURITYDLG) == 1 ? 1 : 0;
+    return LoadGenericDialog(hwndOwner, IDS_SECURITYDIALOG, SECURITYDLG) == 1 ? 1 : 0;
 }

@@ -6,10 +6,10 @@
 #include "shell/about.h"
 
 #include "platform/core/message_box.h"
-#include "platform/core/strings.h"
 #include "platform/dialog.h"
 #include "platform/metrics.h"
 #include "platform/window.h"
+#include "shell/dialogs.h"
 #include "shell/globals.h"
 
 constexpr UINT IDS_ABOUTDIALOG = 152;     /* "D42" */
@@ -62,23 +62,12 @@ BOOL CREDITSDLG(HWND hDlg, UINT msg, WPARAM wParam, LPARAM)
     return SimpleBox(hDlg, msg, wParam);
 }
 
-/* Runs a template named by a string of the table, keeping the modal
-** dialog that was shown before it. */
-static void RunBox(HWND hwndOwner, UINT idTemplate, DLGPROC pfn)
-{
-    char szName[16];
-    LoadString(hInst, idTemplate, szName, sizeof szName);
-    HWND hwndModalBefore = hwndModalDLG;
-    DialogBox(hInst, szName, hwndOwner, pfn);
-    hwndModalDLG = IsWindow(hwndModalBefore) ? hwndModalBefore : 0;
-}
-
 void ShowAboutDialog(HWND hwndOwner)
 {
-    RunBox(hwndOwner, IDS_ABOUTDIALOG, ABOUTDLG);
+    LoadGenericDialog(hwndOwner, IDS_ABOUTDIALOG, ABOUTDLG);
 }
 
 void ShowCreditsDialog(HWND hwndOwner)
 {
-    RunBox(hwndOwner, IDS_CREDITSDIALOG, CREDITSDLG);
+    LoadGenericDialog(hwndOwner, IDS_CREDITSDIALOG, CREDITSDLG);
 }
