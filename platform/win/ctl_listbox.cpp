@@ -555,12 +555,24 @@ void MouseMove(HWND hwnd, WPARAM wParam, LPARAM lParam)
     }
     if (!lb->bMouseDown || !(wParam & MK_LBUTTON))
         return;
+    /* Above or below the list the drag reaches one item further and the
+    ** list scrolls to it: the selection grows step by step. */
+    RECT rcClient;
+    GetClientRect(hwnd, &rcClient);
     bool bOut;
-    int i = ItemAt(hwnd, *lb, y, &bOut);
+    int i;
+    if (y < 0)
+        i = std::max(0, lb->top - 1);
+    else if (y >= rcClient.bottom)
+        i = std::min(Count(*lb) - 1, lb->top + FullyVisible(hwnd, *lb));
+    else
+        i = ItemAt(hwnd, *lb, y, &bOut);
     if (i < 0 || i == lb->caret)
         return;
-    if (y < 0 || y >= 0x7FFF)
+    if (y < 0 || y >= rcClient.bottom)
         EnsureVisible(hwnd, i);
+    if ((lb = Lists().get(hwnd)) == nullptr)
+        return;
     if (!IsMultiple(hwnd)) {
         UserSelect(hwnd, i, false, false, false);
     } else if (IsExtended(hwnd)) {

@@ -76,6 +76,22 @@ TEST_F(ListboxTest, ExtendedSelectionByMouse)
     EXPECT_EQ(Notifications(LBN_SELCHANGE), 5);
 }
 
+TEST_F(ListboxTest, DraggingPastTheBottomGrowsTheSelectionStepByStep)
+{
+    Make(kOwnerExtended, 20);
+    POINT down{20, kItemHeight + 2}, below{20, kItemHeight * 6 + 40};
+    ClientToScreen(list, &down);
+    ClientToScreen(list, &below);
+    PlatformRawMouse(top, WM_LBUTTONDOWN, down, RAW_LBUTTON);
+    Drain();                                            /* the press takes the mouse */
+    PlatformRawMouse(top, WM_MOUSEMOVE, below, RAW_LBUTTON);
+    Drain();
+    EXPECT_EQ(Selected(), (std::vector<int>{1, 2, 3, 4, 5, 6}));    /* one past the last shown */
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 1);
+    PlatformRawMouse(top, WM_LBUTTONUP, below, 0);
+    Drain();
+}
+
 TEST_F(ListboxTest, ExtendedSelectionByKeys)
 {
     Make(kOwnerExtended, 10);
