@@ -38,15 +38,17 @@ struct PROFILEBLOCK {
 /* The database directory must fit the settings' 50 characters, which the
 ** build's scratch directory may not: a short directory of our own in /tmp,
 ** removed when the program ends. */
+char g_szDatabaseDir[32];   /* a plain array: the exit handler runs after static strings are gone */
+
 std::string DatabaseDir()
 {
-    static std::string dir = [] {
-        char pattern[] = "/tmp/cx-logon-XXXXXX";
-        std::string d = mkdtemp(pattern) ? pattern : "/tmp/cx-logon";
-        std::atexit([] { QDir(QString::fromStdString(DatabaseDir())).removeRecursively(); });
-        return d;
-    }();
-    return dir;
+    if (!g_szDatabaseDir[0]) {
+        std::strcpy(g_szDatabaseDir, "/tmp/cx-logon-XXXXXX");
+        if (!mkdtemp(g_szDatabaseDir))
+            std::strcpy(g_szDatabaseDir, "/tmp/cx-logon");
+        std::atexit([] { QDir(QString::fromLatin1(g_szDatabaseDir)).removeRecursively(); });
+    }
+    return g_szDatabaseDir;
 }
 
 std::string g_db;
