@@ -278,7 +278,22 @@ BOOL UpdateWindow(HWND hwnd)
 {
     if (!WndGet(hwnd))
         return FALSE;
-    UpdateTree(hwnd);
+    /* A parent that does not clip its children paints over them. When such
+    ** a parent (or its parent, and so on) is still waiting to paint, it
+    ** paints first, so that the child drawn now is not covered afterwards:
+    ** a control that redraws itself at once on getting the focus while its
+    ** newly shown dialog has not painted yet stays visible. */
+    HWND start = hwnd;
+    for (HWND h = hwnd; !IsTopLevel(h);) {
+        Wnd* w = WndGet(h);
+        Wnd* p = w ? WndGet(w->hwndParent) : nullptr;
+        if (!p || w->hwndParent == State().hwndDesktop || (p->style & WS_CLIPCHILDREN))
+            break;
+        h = w->hwndParent;
+        if (!p->update.empty())
+            start = h;
+    }
+    UpdateTree(start);
     HWND top = TopLevelOf(hwnd);
     if (top && Surface().flush)
         Surface().flush(top, nullptr, true);

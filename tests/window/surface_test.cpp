@@ -526,6 +526,40 @@ TEST_F(SurfaceTest, PaintingGoesThroughTheGdiIntoTheImageClippedBySiblings)
     EXPECT_EQ(Pixel(top, p.x, p.y), RGB(0, 0, 255));
 }
 
+TEST_F(SurfaceTest, AChildDrawnAtOnceStaysOnTopOfAParentThatHasNotPaintedYet)
+{
+    /* 2026-12-22: a push button that got the focus as its dialog was first
+    ** shown drew itself at once and was then covered by the dialog's own
+    ** first paint. */
+    HWND top = Top(0, 0, 300, 200);
+    HWND child = Child(top, 1, 20, 20, 80, 40);
+    auto painter = [](COLORREF color) {
+        return [color](HWND hwnd, UINT m, WPARAM, LPARAM, LRESULT* r) {
+            if (m != WM_PAINT)
+                return false;
+            PAINTSTRUCT ps;
+            HDC hdc = BeginPaint(hwnd, &ps);
+            RECT rc;
+            GetClientRect(hwnd, &rc);
+            HBRUSH b = CreateSolidBrush(color);
+            FillRect(hdc, &rc, b);
+            DeleteObject(b);
+            EndPaint(hwnd, &ps);
+            *r = 0;
+            return true;
+        };
+    };
+    g_hooks[top] = painter(RGB(255, 255, 255));
+    g_hooks[child] = painter(RGB(255, 0, 0));
+    InvalidateRect(top, nullptr, TRUE);
+    UpdateWindow(child);
+    Settle();
+    POINT p = InTop(top, child, POINT{10, 10});
+    EXPECT_EQ(Pixel(top, p.x, p.y), RGB(255, 0, 0));
+    p = InTop(top, top, POINT{5, 5});
+    EXPECT_EQ(Pixel(top, p.x, p.y), RGB(255, 255, 255));
+}
+
 TEST_F(SurfaceTest, ClosingOrResizingTheQtWindowReachesTheWindowProcedure)
 {
     HWND h = Top(0, 0, 300, 200);
