@@ -38,6 +38,25 @@ COLORREF Pixel(HWND top, int x, int y)
     return RGB(static_cast<BYTE>(c.red()), static_cast<BYTE>(c.green()), static_cast<BYTE>(c.blue()));
 }
 
+/* A window hook that answers WM_PAINT by filling the client area with one colour. */
+auto SolidPainter(COLORREF color)
+{
+    return [color](HWND hwnd, UINT m, WPARAM, LPARAM, LRESULT* r) {
+        if (m != WM_PAINT)
+            return false;
+        PAINTSTRUCT ps;
+        HDC hdc = BeginPaint(hwnd, &ps);
+        RECT rc;
+        GetClientRect(hwnd, &rc);
+        HBRUSH b = CreateSolidBrush(color);
+        FillRect(hdc, &rc, b);
+        DeleteObject(b);
+        EndPaint(hwnd, &ps);
+        *r = 0;
+        return true;
+    };
+}
+
 POINT InTop(HWND top, HWND hwnd, POINT pt)
 {
     ClientToScreen(hwnd, &pt);
@@ -495,24 +514,8 @@ TEST_F(SurfaceTest, PaintingGoesThroughTheGdiIntoTheImageClippedBySiblings)
     HWND low = Child(top, 1, 10, 10, 100, 100, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
     HWND high = Child(top, 2, 60, 60, 100, 100, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
     BringWindowToTop(high);
-    auto painter = [](COLORREF color) {
-        return [color](HWND hwnd, UINT m, WPARAM, LPARAM, LRESULT* r) {
-            if (m != WM_PAINT)
-                return false;
-            PAINTSTRUCT ps;
-            HDC hdc = BeginPaint(hwnd, &ps);
-            RECT rc;
-            GetClientRect(hwnd, &rc);
-            HBRUSH b = CreateSolidBrush(color);
-            FillRect(hdc, &rc, b);
-            DeleteObject(b);
-            EndPaint(hwnd, &ps);
-            *r = 0;
-            return true;
-        };
-    };
-    g_hooks[low] = painter(RGB(255, 0, 0));
-    g_hooks[high] = painter(RGB(0, 0, 255));
+    g_hooks[low] = SolidPainter(RGB(255, 0, 0));
+    g_hooks[high] = SolidPainter(RGB(0, 0, 255));
     InvalidateRect(low, nullptr, TRUE);
     InvalidateRect(high, nullptr, TRUE);
     Settle();
@@ -533,24 +536,8 @@ TEST_F(SurfaceTest, AChildDrawnAtOnceStaysOnTopOfAParentThatHasNotPaintedYet)
     ** first paint. */
     HWND top = Top(0, 0, 300, 200);
     HWND child = Child(top, 1, 20, 20, 80, 40);
-    auto painter = [](COLORREF color) {
-        return [color](HWND hwnd, UINT m, WPARAM, LPARAM, LRESULT* r) {
-            if (m != WM_PAINT)
-                return false;
-            PAINTSTRUCT ps;
-            HDC hdc = BeginPaint(hwnd, &ps);
-            RECT rc;
-            GetClientRect(hwnd, &rc);
-            HBRUSH b = CreateSolidBrush(color);
-            FillRect(hdc, &rc, b);
-            DeleteObject(b);
-            EndPaint(hwnd, &ps);
-            *r = 0;
-            return true;
-        };
-    };
-    g_hooks[top] = painter(RGB(255, 255, 255));
-    g_hooks[child] = painter(RGB(255, 0, 0));
+    g_hooks[top] = SolidPainter(RGB(255, 255, 255));
+    g_hooks[child] = SolidPainter(RGB(255, 0, 0));
     InvalidateRect(top, nullptr, TRUE);
     UpdateWindow(child);
     Settle();
