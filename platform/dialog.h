@@ -132,10 +132,10 @@ LONG GetDialogBaseUnits();
 
 /* Fills list box nIDListBox with the names that lpszPathSpec matches
 ** ("*.ASC", "C:\\DATA\\*.*", a directory or a drive) and the kinds uFileType
-** asks for (DDL_*, LB_DIR). The directory part of the spec becomes the
+** asks for (DDL_*, LB_DIR). The directory part of that path becomes the
 ** current directory (of its drive, which becomes current) and is shown in
 ** the static nIDStaticPath when it is not 0; lpszPathSpec is left holding
-** the file pattern alone (when it fits where the spec was). FALSE, with nothing changed, when the directory
+** the file pattern alone (when it fits where the path was). FALSE, with nothing changed, when the directory
 ** does not exist. */
 int DlgDirList(HWND hDlg, LPSTR lpszPathSpec, int nIDListBox, int nIDStaticPath, UINT uFileType);
 /* The selected entry of such a list into lpszBuf (at least 128 bytes): a

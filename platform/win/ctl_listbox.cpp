@@ -786,14 +786,14 @@ LRESULT ListDirectory(HWND hwnd, UINT attrs, const char* pattern)
         c->last = Insert(c->hwnd, -1, reinterpret_cast<LPARAM>(name.c_str()));
         return TRUE;
     };
-    std::string spec = pattern && *pattern ? pattern : "*.*";
-    size_t cut = spec.find_last_of("\\/:");
-    std::string dir = cut == std::string::npos ? std::string() : spec.substr(0, cut + 1);
+    std::string path = pattern && *pattern ? pattern : "*.*";
+    size_t cut = path.find_last_of("\\/:");
+    std::string dir = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
     if (attrs & DDL_DIRECTORY)
         PlatformListDirectory((dir + "*.*").c_str(), DDL_DIRECTORY | DDL_EXCLUSIVE | (attrs & DDL_HIDDEN), add, &ctx);
     UINT fileAttrs = attrs & ~(DDL_DIRECTORY | DDL_DRIVES);
     if (!(attrs & DDL_EXCLUSIVE) || (fileAttrs & ~DDL_EXCLUSIVE))
-        PlatformListDirectory(spec.c_str(), fileAttrs, add, &ctx);
+        PlatformListDirectory(path.c_str(), fileAttrs, add, &ctx);
     if (attrs & DDL_DRIVES) {
         DWORD drives = PlatformGetLogicalDrives();
         for (int d = 0; d < 26; ++d)

@@ -601,19 +601,19 @@ LONG GetDialogBaseUnits()
 
 int DlgDirList(HWND hDlg, LPSTR lpszPathSpec, int nIDListBox, int nIDStaticPath, UINT uFileType)
 {
-    std::string spec = lpszPathSpec ? lpszPathSpec : "";
-    /* Split the spec into its directory and its file pattern. */
-    size_t cut = spec.find_last_of("\\/:");
-    std::string dir = cut == std::string::npos ? std::string() : spec.substr(0, cut + 1);
-    std::string pattern = cut == std::string::npos ? spec : spec.substr(cut + 1);
+    std::string path = lpszPathSpec ? lpszPathSpec : "";
+    /* Split the path into its directory and its file pattern. */
+    size_t cut = path.find_last_of("\\/:");
+    std::string dir = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+    std::string pattern = cut == std::string::npos ? path : path.substr(cut + 1);
     if (!pattern.empty() && pattern.find_first_of("*?") == std::string::npos) {
         /* A name without wildcards may be a directory of its own. */
         HANDLE saved = PlatformSaveWorkingDirectory();
-        bool bDir = PlatformChangeDirectory(spec.c_str()) != FALSE;
+        bool bDir = PlatformChangeDirectory(path.c_str()) != FALSE;
         if (saved)
             PlatformRestoreWorkingDirectory(saved);
         if (bDir) {
-            dir = spec;
+            dir = path;
             pattern.clear();
         }
     }
@@ -638,10 +638,10 @@ int DlgDirList(HWND hDlg, LPSTR lpszPathSpec, int nIDListBox, int nIDStaticPath,
                 return FALSE;
         }
     }
-    /* The caller's buffer is only known to hold the spec it gave: the
-    ** pattern goes back only where it fits (a spec naming a directory or a
+    /* The caller's buffer is only known to hold the path it gave: the
+    ** pattern goes back only where it fits (a path naming a directory or a
     ** drive alone may be shorter than "*.*"). */
-    if (lpszPathSpec && pattern.size() <= spec.size())
+    if (lpszPathSpec && pattern.size() <= path.size())
         std::memcpy(lpszPathSpec, pattern.c_str(), pattern.size() + 1);
     if (nIDListBox) {
         SendDlgItemMessage(hDlg, nIDListBox, LB_RESETCONTENT, 0, 0);
