@@ -2,9 +2,12 @@
 ** One running program per user and installation: a later start finds the
 ** first one and hands it a request to come forward, then ends.
 **
-** The first start listens on a local socket that only its user may reach,
-** named after the program and its settings directory; a later start that
-** reaches it writes the request and is done. Requests are answered inside
+** The first start listens on a local socket in a directory that only its
+** user may enter (the session's runtime directory, or a 0700 one of our
+** own), named after the program and its settings directory; a later start
+** that reaches it, and finds its own user at the other end, writes the
+** request and is done. The listener holds a few connections at a time and
+** closes one that stays silent. Requests are answered inside
 ** the first program's message loop, as a message sent by another program
 ** would be.
 */
