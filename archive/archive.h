@@ -158,7 +158,10 @@ struct ARCHIVESTATE {
     char szCurrentName[ARCHIVE_NAME_SIZE + 1];
 };
 
-/* Compresses the count files named by pNames (count 12-byte entries), read
+/* The entries that take their places from the settings (archive_settings.cpp,
+** in the library cx_archive_settings over the application kit; the rest of
+** this header is cx_archive, which needs no application library).
+** Compresses the count files named by pNames (count 12-byte entries), read
 ** from the database directory of the settings, into the archive pszArchive
 ** with the encoding table the settings name. Results above. */
 int Compress(HWND hwnd, const char* pNames, int count, LPCSTR pszArchive);

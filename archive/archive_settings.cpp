@@ -6,7 +6,7 @@
 */
 #include "archive/archive.h"
 
-#include "shell/profile.h"
+#include "kit/profile.h"
 
 int Compress(HWND hwnd, const char* pNames, int count, LPCSTR pszArchive)
 {

@@ -21,9 +21,9 @@
 #include "platform/metrics.h"
 #include "platform/window.h"
 #include "platform/window_icon.h"
-#include "shell/drawing.h"
-#include "shell/memory.h"
-#include "shell/private_messages.h"
+#include "kit/drawing.h"
+#include "kit/memory.h"
+#include "kit/private_messages.h"
 #include "store/access.h"
 #include "store/records.h"
 

@@ -26,7 +26,7 @@
 #include "platform/metafile.h"
 #include "platform/win/printer_device.h"
 #include "platform/window.h"
-#include "shell/globals.h"
+#include "kit/globals.h"
 
 #include <cstdio>
 #include <cstring>

@@ -12,9 +12,9 @@
 #include "platform/dialog.h"
 #include "platform/win/printer_device.h"
 #include "platform/window.h"
-#include "shell/dialogs.h"
-#include "shell/globals.h"
-#include "shell/private_messages.h"
+#include "kit/dialogs.h"
+#include "kit/globals.h"
+#include "kit/private_messages.h"
 
 #include <cstdio>
 #include <cstring>

@@ -18,7 +18,7 @@
 #include "platform/metrics.h"
 #include "platform/window.h"
 #include "shell/frame.h"
-#include "shell/globals.h"
+#include "kit/globals.h"
 #include "shell/toolbar.h"
 
 #include <cstring>

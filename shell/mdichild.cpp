@@ -10,9 +10,9 @@
 #include "platform/mdi.h"
 #include "platform/window.h"
 #include "shell/arrange.h"
-#include "shell/globals.h"
+#include "kit/globals.h"
 #include "shell/placement.h"
-#include "shell/private_messages.h"
+#include "kit/private_messages.h"
 
 /* String numbers. */
 static constexpr UINT IDS_CANNOTCREATE = 323;   /* "Insufficient Windows resource." */

@@ -12,9 +12,9 @@
 #include "platform/mdi.h"
 #include "platform/menu.h"
 #include "platform/window.h"
-#include "shell/globals.h"
-#include "shell/private_messages.h"
-#include "shell/profile.h"
+#include "kit/globals.h"
+#include "kit/private_messages.h"
+#include "kit/profile.h"
 #include "shell/toolbar.h"
 
 #include <cctype>

@@ -8,8 +8,8 @@
 
 #include "masters/logon.h"
 #include "platform/core/message_box.h"
-#include "shell/about.h"
-#include "shell/globals.h"
+#include "kit/about.h"
+#include "kit/globals.h"
 #include "shell/menus.h"
 
 static const char szBackupNotAvailable[] = "Backup is not available in this version of Cardinex.";

@@ -12,7 +12,7 @@
 #include "platform/window.h"
 #include "shell/arrange.h"
 #include "shell/mdichild.h"
-#include "shell/private_messages.h"
+#include "kit/private_messages.h"
 
 #include <cstdlib>
 

@@ -7,7 +7,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/window.h"
-#include "shell/profile.h"
+#include "kit/profile.h"
 #include "shell/toolbar.h"
 
 /* The buttons for the bits 1, 2, 4 and 8, in that order. */

@@ -6,7 +6,7 @@
 #include "shell/timepaint.h"
 
 #include "platform/gdi.h"
-#include "shell/globals.h"
+#include "kit/globals.h"
 
 void DrawSegment(HDC hdc, int x, int y, int s, int nSegment, HBRUSH hbr)
 {

@@ -25,13 +25,13 @@
 #include "platform/metrics.h"
 #include "platform/window.h"
 #include "shell/classes.h"
-#include "shell/drawing.h"
-#include "shell/globals.h"
+#include "kit/drawing.h"
+#include "kit/globals.h"
 #include "shell/mdichild.h"
 #include "shell/menus.h"
 #include "shell/pending.h"
-#include "shell/private_messages.h"
-#include "shell/profile.h"
+#include "kit/private_messages.h"
+#include "kit/profile.h"
 #include "shell/timepaint.h"
 
 #include <cstdio>

@@ -21,11 +21,12 @@
 #include "platform/metrics.h"
 #include "platform/window.h"
 #include "shell/classes.h"
-#include "shell/globals.h"
-#include "shell/help.h"
+#include "kit/globals.h"
+#include "kit/help.h"
 #include "shell/menus.h"
-#include "shell/private_messages.h"
-#include "shell/profile.h"
+#include "kit/private_messages.h"
+#include "kit/profile.h"
+#include "kit/store_host.h"
 
 
 #include <cstdio>
@@ -122,6 +123,7 @@ HWND InitApplication(HINSTANCE hInstance, int nCmdShow)
         FatalError(IDS_CANNOTREGISTER);
     NumberOfMDIChildren = 0;
     GetBackupFlag();
+    KitInstallStoreHost();
     SetMessageQueue(48);
 
     /* 8. The settings of the views and lists, and the help filter. */

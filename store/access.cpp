@@ -23,14 +23,12 @@
 #include "store/cleanup.h"
 #include "store/dbn.h"
 #include "store/engine/engine.h"
+#include "store/host.h"
 #include "store/records.h"
 
 #include "platform/core/atoms.h"
 #include "platform/core/memory.h"
 #include "platform/core/message_box.h"
-#include "shell/globals.h"
-#include "shell/memory.h"
-#include "shell/profile.h"
 #include "platform/core/strings.h"
 
 #include <cstring>
@@ -251,7 +249,7 @@ SHORT readComment(SHORT db, LONG commentSet, int maxLines, HLOCAL* ph)
         return S_OKAY;
     if (st != S_OKAY)
         return st;
-    HLOCAL h = MerLocalAlloc(LHND, static_cast<UINT>(maxLines * COMMENT_LINE));
+    HLOCAL h = StoreLocalAlloc(LHND, static_cast<UINT>(maxLines * COMMENT_LINE));
     if (!h)
         return S_OKAY;
     char* text = static_cast<char*>(LocalLock(h));
@@ -607,7 +605,7 @@ void dbnMessageBox(UINT id)
 {
     char text[201];
     LoadString(0, id, text, sizeof text);
-    MessageBox(hwndFrame, text, nullptr, MB_OK | MB_ICONEXCLAMATION);
+    MessageBox(StoreMessageOwner(), text, nullptr, MB_OK | MB_ICONEXCLAMATION);
 }
 
 SHORT dbnStatusTranslation(SHORT status)
@@ -649,7 +647,7 @@ SHORT dbnOpen(SHORT slot)
         EngineSetStartupValueB(2, &CurrTask);
         char dir[DBPATH_MAX + 1] = {};
         if (atomDataBaseDirectory == 0) {
-            GetDataBasePath(dir);
+            StoreDataBaseDirectory(dir, sizeof dir);
             dir[DBPATH_MAX] = 0;
             atomDataBaseDirectory = AddAtom(dir);
         } else {
@@ -734,10 +732,7 @@ SHORT dbnEndTransaction(BOOL open, SHORT st)
 
 void dbnSetBackupFlag()
 {
-    if (!bBackupFlag) {
-        bBackupFlag = 1;
-        SetBackupFlag();
-    }
+    StoreMarkModified();
 }
 
 void dbnEndRun()

@@ -20,7 +20,7 @@
 #include "store/records.h"
 
 #include "platform/core/memory.h"
-#include "shell/memory.h"
+#include "store/host.h"
 
 #include <cstring>
 
@@ -164,7 +164,7 @@ SHORT dbv_ReverseMove(LONG itemAddress, SHORT mode)
     }
     SHORT db = dbnSlot[SLOT_ITEMS].dbnDataBase;
     /* 3. */
-    HLOCAL hBlock = MerLocalAlloc(LHND, MEMBER_BLOCK);
+    HLOCAL hBlock = StoreLocalAlloc(LHND, MEMBER_BLOCK);
     SHORT result = DBV_NOROOM;
     if (hBlock) {
         /* 4. Every form of the item goes back to its folder's work in process. */
@@ -259,7 +259,7 @@ SHORT dbv_ReversePayments(HLOCAL hInvoiceBlock)
     result = dbnStatusTranslation(st);
     if (st == S_OKAY) {
         /* 4. The client's unpaid folder, made when it is missing. */
-        HLOCAL hFolder = MerLocalAlloc(LHND, SHORT_BLOCK);
+        HLOCAL hFolder = StoreLocalAlloc(LHND, SHORT_BLOCK);
         HLOCAL hColour = 0;
         result = DBV_NOROOM;
         if (hFolder) {
@@ -269,7 +269,7 @@ SHORT dbv_ReversePayments(HLOCAL hInvoiceBlock)
             LocalUnlock(hFolder);
             result = dbv_Read(hFolder);
             if (result == DBV_NOTFOUND) {
-                hColour = MerLocalAlloc(LHND, SHORT_BLOCK);
+                hColour = StoreLocalAlloc(LHND, SHORT_BLOCK);
                 if (!hColour) {
                     result = DBV_NOROOM;
                 } else {
@@ -422,7 +422,7 @@ void dbnGetGroupComments(HLOCAL hBlock, SHORT slot)
     HLOCAL borrowed = 0;
     if (flags & 0x20) {
         /* 3. The project's comment, by a search read of the project. */
-        HLOCAL hSearch = MerLocalAlloc(LHND, SEARCH_BLOCK);
+        HLOCAL hSearch = StoreLocalAlloc(LHND, SEARCH_BLOCK);
         if (!hSearch)
             return;
         BYTE* s = static_cast<BYTE*>(LocalLock(hSearch));
@@ -445,7 +445,7 @@ void dbnGetGroupComments(HLOCAL hBlock, SHORT slot)
         if (st == S_OKAY)
             st = EngineFirstMember(commentSet, &CurrTask, db);
         if (st == S_OKAY) {
-            borrowed = MerLocalAlloc(LHND, 480);
+            borrowed = StoreLocalAlloc(LHND, 480);
             if (borrowed) {
                 char* text = static_cast<char*>(LocalLock(borrowed));
                 for (int i = 0; i < 6 && st == S_OKAY; ++i) {

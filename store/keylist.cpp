@@ -30,7 +30,7 @@
 #include "store/records.h"
 
 #include "platform/core/memory.h"
-#include "shell/memory.h"
+#include "store/host.h"
 #include "platform/core/message_post.h"
 #include "platform/controls.h"
 
@@ -85,14 +85,14 @@ HGLOBAL dbnIncreaseGlobalMemAlloc(HGLOBAL h, DWORD header, DWORD size, DWORD cou
     DWORD need = header + (count + 1) * size;
     if (GlobalSize(h) >= need)
         return h;
-    return MerGlobalReAlloc(h, header + (count + step) * size, GMEM_MOVEABLE | GMEM_ZEROINIT);
+    return StoreGlobalReAlloc(h, header + (count + step) * size, GMEM_MOVEABLE | GMEM_ZEROINIT);
 }
 
 /* ---- pages ---- */
 
 HGLOBAL newPage()
 {
-    return MerGlobalAlloc(GHND, sizeof(KEYPAGE) + PAGE_ROOM * sizeof(KEYENTRY));
+    return StoreGlobalAlloc(GHND, sizeof(KEYPAGE) + PAGE_ROOM * sizeof(KEYENTRY));
 }
 
 DWORD pageCount(HGLOBAL h)
@@ -220,7 +220,7 @@ HGLOBAL createList(SHORT slot, SHORT page)
         if (n == room) {
             GlobalUnlock(h);
             room += room / 2;
-            HGLOBAL g = MerGlobalReAlloc(h, sizeof(KEYPAGE) + room * sizeof(KEYENTRY), GMEM_MOVEABLE | GMEM_ZEROINIT);
+            HGLOBAL g = StoreGlobalReAlloc(h, sizeof(KEYPAGE) + room * sizeof(KEYENTRY), GMEM_MOVEABLE | GMEM_ZEROINIT);
             if (!g) {
                 GlobalFree(h);
                 return 0;
@@ -399,7 +399,7 @@ HGLOBAL level1Handle(SHORT slot) { return static_cast<HGLOBAL>(dbnSlot[slot].hMe
 
 HGLOBAL newLevel1()
 {
-    HGLOBAL h = MerGlobalAlloc(GHND, sizeof(LEVEL1LIST) + LEVEL1_ROOM * sizeof(LEVEL1ENTRY));
+    HGLOBAL h = StoreGlobalAlloc(GHND, sizeof(LEVEL1LIST) + LEVEL1_ROOM * sizeof(LEVEL1ENTRY));
     if (!h)
         return 0;
     auto* l = static_cast<LEVEL1LIST*>(GlobalLock(h));
@@ -525,7 +525,7 @@ WORD level2EntrySize(WORD listType)
 HGLOBAL newLevel2(WORD listType, BYTE sortCode)
 {
     WORD cb = level2EntrySize(listType);
-    HGLOBAL h = MerGlobalAlloc(GHND, sizeof(LEVEL2LIST) + LEVEL2_ROOM * cb);
+    HGLOBAL h = StoreGlobalAlloc(GHND, sizeof(LEVEL2LIST) + LEVEL2_ROOM * cb);
     if (!h)
         return 0;
     auto* l = static_cast<LEVEL2LIST*>(GlobalLock(h));
@@ -1257,7 +1257,7 @@ namespace {
 HGLOBAL takeContents(HGLOBAL old, HGLOBAL fresh)
 {
     DWORD size = GlobalSize(fresh);
-    HGLOBAL g = GlobalSize(old) >= size ? old : MerGlobalReAlloc(old, size, GMEM_MOVEABLE | GMEM_ZEROINIT);
+    HGLOBAL g = GlobalSize(old) >= size ? old : StoreGlobalReAlloc(old, size, GMEM_MOVEABLE | GMEM_ZEROINIT);
     if (!g) {
         GlobalFree(old);
         return fresh;
@@ -1391,7 +1391,7 @@ HGLOBAL dbv_BeginSimpleList(HWND hwnd, WORD letterArg, WORD listType)
             transferToList(slot, head, use == LIST_USE_DROPDOWN);
     } else if (!head) {
         /* 2. The first use creates the head. */
-        HLOCAL h = MerLocalAlloc(LHND, sizeof(SIMPLELISTHEAD));
+        HLOCAL h = StoreLocalAlloc(LHND, sizeof(SIMPLELISTHEAD));
         if (!h)
             return 0;
         dbnSlot[slot].hMemDataBaseList = h;

@@ -18,13 +18,13 @@
 #include "store/dbn.h"
 #include "store/engine/engine.h"
 #include "store/engine/integrity.h"
+#include "store/host.h"
 #include "store/keylist.h"
 #include "store/records.h"
 #include "store/selection.h"
 
 #include "platform/core/memory.h"
 #include "platform/core/message_box.h"
-#include "platform/core/profile.h"
 #include "resources/app.h"
 
 #include <sqlite3.h>
@@ -74,14 +74,23 @@ HLOCAL block(WORD code, UINT size)
 
 void clientName(char* out, int i) { std::snprintf(out, 36, "Client %06d %c", i * 7919 % 1000003, 'A' + i % 26); }
 
-/* A fresh database directory that the store's settings point at. */
+/* The directory the store's host points at (a plain array: it outlives
+** every run of the store). */
+char g_szDataBaseDir[256];
+
+void hostDirectory(LPSTR out, int cch) { std::snprintf(out, static_cast<size_t>(cch), "%s", g_szDataBaseDir); }
+
+/* A fresh database directory that the store's host points at. */
 void freshDatabases(const std::string& dir)
 {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     if (EngineCreateDatabases(dir.c_str()) != 0)
         die("cannot create the databases");
-    WritePrivateProfileString("Database", "Path", dir.c_str(), "cardinex.ini");
+    std::snprintf(g_szDataBaseDir, sizeof g_szDataBaseDir, "%s", dir.c_str());
+    STOREHOST host = {};
+    host.pfnDataBaseDirectory = hostDirectory;
+    StoreSetHost(&host);
 }
 
 /* ---- raw SQLite references ---- */

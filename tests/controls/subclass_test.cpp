@@ -6,11 +6,11 @@
 #include "platform/core/keys.h"
 #include "platform/core/message_box.h"
 #include "resources/app.h"
-#include "shell/dialogs.h"
-#include "shell/globals.h"
-#include "shell/help.h"
-#include "shell/private_messages.h"
-#include "shell/subclass.h"
+#include "kit/dialogs.h"
+#include "kit/globals.h"
+#include "kit/help.h"
+#include "kit/private_messages.h"
+#include "kit/subclass.h"
 
 using namespace cx::platform;
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "fields_fixture.h"
+#include "kit/store_host.h"
 #include "platform/core/atoms.h"
 #include "platform/core/memory.h"
 #include "store/access.h"
@@ -28,6 +29,7 @@ protected:
         dbDir = szTemplate;
         ASSERT_EQ(EngineCreateDatabases(dbDir.c_str()), 0);
         WritePrivateProfileString("Database", "Path", dbDir.c_str(), "cardinex.ini");
+        KitInstallStoreHost();   /* the store finds the directory as the program does */
         dbnEndRun();   /* the next open reads the new path */
     }
 

@@ -16,7 +16,7 @@
 #include "platform/core/message_box.h"
 #include "platform/core/profile.h"
 #include "resources/app.h"
-#include "shell/private_messages.h"
+#include "kit/private_messages.h"
 #include "tests/platform/scratch.h"
 
 /* Controls of the "FIELDTEST" template. */

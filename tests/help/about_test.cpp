@@ -2,14 +2,14 @@
 ** The About box and the credits dialog: their texts, closing with Enter,
 ** Escape and the system menu, and screenshots.
 */
-#include "shell/about.h"
+#include "kit/about.h"
 
 #include "platform/core/keys.h"
 #include "platform/core/message_box.h"
 #include "platform/dialog.h"
 #include "platform/metrics.h"
 #include "platform/window.h"
-#include "shell/globals.h"
+#include "kit/globals.h"
 #include "tests/logon/dialog_script.h"
 
 #include <gtest/gtest.h>

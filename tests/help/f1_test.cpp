@@ -9,11 +9,11 @@
 #include "platform/loop.h"
 #include "platform/window.h"
 #include "reports/print.h"
-#include "shell/about.h"
-#include "shell/globals.h"
-#include "shell/help.h"
+#include "kit/about.h"
+#include "kit/globals.h"
+#include "kit/help.h"
 #include "shell/help_viewer.h"
-#include "shell/private_messages.h"
+#include "kit/private_messages.h"
 #include "tests/logon/dialog_script.h"
 
 #include <gtest/gtest.h>

@@ -14,7 +14,8 @@
 #include "platform/core/profile.h"
 #include "platform/dialog.h"
 #include "platform/window.h"
-#include "shell/globals.h"
+#include "kit/globals.h"
+#include "kit/store_host.h"
 #include "store/access.h"
 #include "store/engine/engine.h"
 #include "store/records.h"
@@ -65,6 +66,7 @@ void MakeDatabase(const char* szPassword, bool bWrite = true)
         QFile::remove(QString::fromStdString(g_db) + "/" + f);
     ASSERT_EQ(EngineCreateDatabase(g_db.c_str(), "db_gen"), 0);
     WritePrivateProfileString("Database", "Path", g_db.c_str(), "cardinex.ini");
+    KitInstallStoreHost();   /* the store finds the directory as the program does */
     if (!bWrite)
         return;
     HLOCAL h = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, sizeof(PROFILEBLOCK));

@@ -16,7 +16,7 @@
 #include "platform/metafile.h"
 #include "platform/win/printer_device.h"
 #include "platform/window.h"
-#include "shell/globals.h"
+#include "kit/globals.h"
 #include "tests/logon/dialog_script.h"
 #include "tests/printing/print_fixture.h"
 

@@ -8,9 +8,9 @@
 #include "platform/metrics.h"
 #include "platform/window.h"
 #include "resources/app.h"
-#include "shell/drawing.h"
-#include "shell/globals.h"
-#include "shell/profile.h"
+#include "kit/drawing.h"
+#include "kit/globals.h"
+#include "kit/profile.h"
 #include "shell/timepaint.h"
 #include "shell/winmain.h"
 

@@ -13,12 +13,12 @@
 #include "platform/menu.h"
 #include "platform/window.h"
 #include "shell/frame.h"
-#include "shell/globals.h"
-#include "shell/help.h"
+#include "kit/globals.h"
+#include "kit/help.h"
 #include "shell/help_viewer.h"
 #include "shell/mdichild.h"
 #include "shell/menus.h"
-#include "shell/private_messages.h"
+#include "kit/private_messages.h"
 #include "shell/toolbar.h"
 
 #include <string>

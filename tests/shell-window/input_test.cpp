@@ -12,7 +12,7 @@
 #include "platform/mdi.h"
 #include "platform/timer.h"
 #include "platform/window.h"
-#include "shell/globals.h"
+#include "kit/globals.h"
 #include "shell/mdichild.h"
 #include "shell/menus.h"
 

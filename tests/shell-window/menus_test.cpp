@@ -10,9 +10,9 @@
 #include "platform/mdi.h"
 #include "platform/menu.h"
 #include "platform/window.h"
-#include "shell/globals.h"
+#include "kit/globals.h"
 #include "shell/menus.h"
-#include "shell/profile.h"
+#include "kit/profile.h"
 
 #include <cstring>
 #include <string>

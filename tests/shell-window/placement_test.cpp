@@ -7,7 +7,7 @@
 #include "platform/mdi.h"
 #include "platform/metrics.h"
 #include "platform/window.h"
-#include "shell/globals.h"
+#include "kit/globals.h"
 #include "shell/menus.h"
 #include "shell/placement.h"
 

@@ -12,9 +12,9 @@
 #include "platform/metrics.h"
 #include "platform/window.h"
 #include "platform/win/window_surface.h"
-#include "shell/globals.h"
+#include "kit/globals.h"
 #include "shell/menus.h"
-#include "shell/private_messages.h"
+#include "kit/private_messages.h"
 
 #include <QCoreApplication>
 #include <QImage>

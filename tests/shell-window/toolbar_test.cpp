@@ -10,9 +10,9 @@
 #include "platform/loop.h"
 #include "platform/mdi.h"
 #include "platform/window.h"
-#include "shell/globals.h"
+#include "kit/globals.h"
 #include "shell/menus.h"
-#include "shell/private_messages.h"
+#include "kit/private_messages.h"
 #include "shell/toolbar.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "platform/core/memory.h"
 #include "platform/core/message_box.h"
-#include "shell/globals.h"
-#include "shell/memory.h"
+#include "kit/globals.h"
+#include "kit/memory.h"
 
 #include <gtest/gtest.h>
 

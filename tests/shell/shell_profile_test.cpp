@@ -1,7 +1,7 @@
 #include "platform/core/profile.h"
 #include "resources/app.h"
-#include "shell/globals.h"
-#include "shell/profile.h"
+#include "kit/globals.h"
+#include "kit/profile.h"
 #include "tests/platform/scratch.h"
 
 #include <cstring>

@@ -3,7 +3,6 @@
 */
 #include "tests/store/store_fixture.h"
 
-#include "shell/globals.h"
 
 #include <algorithm>
 
@@ -443,12 +442,12 @@ TEST_F(AccessTest, NamesInBlocksAreBoundedByTheirFieldWidths)
 
 TEST_F(AccessTest, EveryChangeMarksTheDataModified)
 {
-    bBackupFlag = 0;
+    g_modified = 0;
     HLOCAL r = ClientBlock("Acme");
     dbv_Read(r);
-    EXPECT_EQ(bBackupFlag, 0) << "a read changes nothing";
+    EXPECT_EQ(g_modified, 0) << "a read changes nothing";
     dbv_Write(r);
-    EXPECT_EQ(bBackupFlag, 1);
+    EXPECT_EQ(g_modified, 1);
     Free(r);
 }
 
@@ -556,15 +555,9 @@ TEST_F(AccessTest, RenamingAProjectOwnerMovesItsFolderWithItsProjects)
 
 namespace {
 
-/* Message boxes answered: Cancel for the global memory question. */
-int cancelBoxes(HWND, LPCSTR text, LPCSTR, UINT flags)
-{
-    g_boxes.push_back({text ? text : "", flags});
-    return (flags & MB_TYPEMASK) == MB_RETRYCANCEL ? IDCANCEL : IDOK;
-}
-
 TEST_F(AccessTest, MemoryThatRunsOutIsReportedAndLeavesNothingHalfDone)
 {
+    /* The store asks its host for memory; the host tells the user. */
     ASSERT_EQ(WriteAndFree(FolderBlock(107, "Acme")), DBV_OK);
     LONG addr = 0;
     ASSERT_EQ(WriteAndFree(FormBlock(600, "Acme", "Lee", "Audit", "20240101", "a note"), &addr), DBV_OK);
@@ -572,19 +565,18 @@ TEST_F(AccessTest, MemoryThatRunsOutIsReportedAndLeavesNothingHalfDone)
     HLOCAL r = NewBlock(600, 221);
     std::memcpy(Lock(r) + REQMEMBER_ADDRESS, &addr, 4);
     Unlock(r);
-    PlatformFailAllocations(1, 2);
+    PlatformFailAllocations(1);
     EXPECT_EQ(dbv_Read(r), DBV_OK);
     PlatformFailAllocations(0);
     EXPECT_EQ(CommentOf(r), 0);
-    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{"Insufficient Local Memory"});
+    EXPECT_EQ(TakeAllocationFailures(), std::vector<std::string>{"local"});
     Free(r);
 
-    /* A list that cannot be built gives 0 after the question is cancelled. */
-    PlatformSetMessageBoxHandler(cancelBoxes);
-    PlatformFailAllocations(1, 3);
+    /* A list that cannot be built gives 0. */
+    PlatformFailAllocations(1);
     EXPECT_EQ(dbv_BeginList(0, LT_WIPFOLDERS, 0, 10), 0);
     PlatformFailAllocations(0);
-    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{"Insufficient Global Memory"});
+    EXPECT_EQ(TakeAllocationFailures(), std::vector<std::string>{"global"});
     EXPECT_EQ(dbnSlot[SLOT_WIP].hMemDataBaseList, 0);
     HGLOBAL l = dbv_BeginList(0, LT_WIPFOLDERS, 0, 10);
     EXPECT_EQ(FolderNames(l), std::vector<std::string>{"Acme"}) << "built once memory is back";

@@ -3,10 +3,11 @@
 */
 #include "tests/store/store_fixture.h"
 
-#include "platform/core/profile.h"
 #include "store/engine/integrity.h"
+#include "store/host.h"
 #include "resources/app.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -16,6 +17,7 @@ namespace storetest {
 std::vector<Box> g_boxes;
 std::vector<Post> g_posts;
 std::vector<Post> g_sends;
+int g_modified = 0;
 
 namespace {
 
@@ -35,6 +37,35 @@ LRESULT recordSend(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 BOOL anyWindow(HWND hwnd) { return hwnd != 0; }
+
+/* The store's host in these tests: the databases of DataDir(), and a
+** count of the changes that reached them. */
+void hostDirectory(LPSTR out, int cch) { std::snprintf(out, static_cast<size_t>(cch), "%s", DataDir().c_str()); }
+void hostMarkModified() { ++g_modified; }
+
+/* Allocation as the host gives it, with each failure recorded. */
+std::vector<std::string> g_allocFailures;
+HLOCAL hostLocalAlloc(UINT flags, UINT bytes)
+{
+    HLOCAL h = LocalAlloc(flags, bytes);
+    if (!h)
+        g_allocFailures.push_back("local");
+    return h;
+}
+HGLOBAL hostGlobalAlloc(UINT flags, DWORD bytes)
+{
+    HGLOBAL h = GlobalAlloc(flags, bytes);
+    if (!h)
+        g_allocFailures.push_back("global");
+    return h;
+}
+HGLOBAL hostGlobalReAlloc(HGLOBAL handle, DWORD bytes, UINT flags)
+{
+    HGLOBAL h = GlobalReAlloc(handle, bytes, flags);
+    if (!h)
+        g_allocFailures.push_back("global");
+    return h;
+}
 
 std::string scratch()
 {
@@ -78,7 +109,13 @@ void StoreTest::SetUp()
     std::string win = scratch() + "/win-" + std::to_string(getpid());
     fs::create_directories(win);
     setenv("CARDINEX_WINDIR", win.c_str(), 1);
-    WritePrivateProfileString("Database", "Path", DataDir().c_str(), "cardinex.ini");
+    STOREHOST host = {};
+    host.pfnDataBaseDirectory = hostDirectory;
+    host.pfnMarkModified = hostMarkModified;
+    host.pfnLocalAlloc = hostLocalAlloc;
+    host.pfnGlobalAlloc = hostGlobalAlloc;
+    host.pfnGlobalReAlloc = hostGlobalReAlloc;
+    StoreSetHost(&host);
     PlatformSetMessageBoxHandler(recordBox);
     PlatformSetMessageSinks(recordPost, recordSend, anyWindow);
     dbnEndRun();
@@ -86,6 +123,7 @@ void StoreTest::SetUp()
     g_boxes.clear();
     g_posts.clear();
     g_sends.clear();
+    g_allocFailures.clear();
 }
 
 void StoreTest::TearDown()
@@ -94,6 +132,14 @@ void StoreTest::TearDown()
     dbnEndRun();
     PlatformSetMessageSinks(nullptr, nullptr, nullptr);
     PlatformSetMessageBoxHandler(nullptr);
+    StoreSetHost(nullptr);
+}
+
+std::vector<std::string> StoreTest::TakeAllocationFailures()
+{
+    std::vector<std::string> out;
+    out.swap(g_allocFailures);
+    return out;
 }
 
 std::vector<std::string> StoreTest::TakeBoxes()

@@ -1,6 +1,6 @@
 /*
 ** The data store's test fixture: a fresh set of databases per test in the
-** scratch directory, a settings file that points at them, a recorder of the
+** scratch directory, a store host that points at them, a recorder of the
 ** message boxes and one of the posted notices, and builders of request
 ** blocks.
 */
@@ -41,6 +41,8 @@ struct Post {
 extern std::vector<Box> g_boxes;
 extern std::vector<Post> g_posts;
 extern std::vector<Post> g_sends;
+/* How often the store marked the databases modified (its host's count). */
+extern int g_modified;
 
 /* The directory the databases of this process live in. */
 std::string DataDir();
@@ -53,6 +55,9 @@ protected:
     void TearDown() override;
     /* Messages shown since the last call, then forgotten. */
     std::vector<std::string> TakeBoxes();
+    /* Allocations the host could not give since the last call ("local" or
+    ** "global"), then forgotten. */
+    std::vector<std::string> TakeAllocationFailures();
 };
 
 /* ---- request blocks ---- */

@@ -7,15 +7,15 @@
 ** boxes of the list views, the lists of the hosted dialogs, the buttons of
 ** the rolodex. The parent knows which procedure each of its controls had.
 */
-#include "shell/subclass.h"
+#include "kit/subclass.h"
 
 #include "platform/controls.h"
 #include "platform/core/keys.h"
 #include "platform/core/strings.h"
 #include "platform/loop.h"
 #include "platform/window.h"
-#include "shell/globals.h"
-#include "shell/private_messages.h"
+#include "kit/globals.h"
+#include "kit/private_messages.h"
 
 LONG OldDlgSubClassProc = 0;
 

@@ -6,11 +6,11 @@
 ** the "." of the two directory keys are the values given here. Reading never
 ** fails: whatever is missing or unreadable reads as its default.
 */
-#include "shell/profile.h"
+#include "kit/profile.h"
 
 #include "platform/core/profile.h"
 #include "platform/core/strings.h"
-#include "shell/globals.h"
+#include "kit/globals.h"
 
 #include <cstdio>
 #include <cstring>

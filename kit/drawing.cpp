@@ -4,13 +4,13 @@
 ** rolodex) and page-turn buttons (folder, address book), and monochrome
 ** pictures drawn in the text colour over an already filled background.
 */
-#include "shell/drawing.h"
+#include "kit/drawing.h"
 
 #include "platform/gdi.h"
 #include "platform/metrics.h"
 #include "platform/window.h"
-#include "shell/globals.h"
-#include "shell/profile.h"
+#include "kit/globals.h"
+#include "kit/profile.h"
 
 #include <cstring>
 

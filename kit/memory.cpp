@@ -1,11 +1,11 @@
 /*
 ** Allocation with retry and the "Insufficient ... Memory" messages.
 */
-#include "shell/memory.h"
+#include "kit/memory.h"
 
 #include "platform/core/memory.h"
 #include "platform/core/message_box.h"
-#include "shell/globals.h"
+#include "kit/globals.h"
 
 #include <cstdio>
 

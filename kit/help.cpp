@@ -4,17 +4,17 @@
 ** viewer's entry points.
 ** The help window itself is shell/help_viewer.
 */
-#include "shell/help.h"
+#include "kit/help.h"
 #include "shell/help_viewer.h"
 
 #include "platform/core/keys.h"
 #include "platform/core/message_box.h"
 #include "platform/loop.h"
 #include "platform/window.h"
-#include "shell/globals.h"
-#include "shell/menus.h"
-#include "shell/private_messages.h"
-#include "shell/profile.h"
+#include "kit/globals.h"
+#include "kit/private_messages.h"
+#include "kit/profile.h"
+#include "kit/commands.h"
 
 /* Room for "HelpPath" (80) and the file name. */
 static constexpr int CCH_HELPFILE = 96;

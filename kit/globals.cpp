@@ -1,7 +1,7 @@
 /*
 ** The shell's process-wide state (see globals.h), zero until start-up fills it.
 */
-#include "shell/globals.h"
+#include "kit/globals.h"
 
 HINSTANCE hInst = 0;
 HWND hwndFrame = 0;

@@ -3,14 +3,14 @@
 ** fixed texts; their procedures centre them, keep hwndModalDLG, and close
 ** on OK, Cancel (Escape) or the system menu.
 */
-#include "shell/about.h"
+#include "kit/about.h"
 
 #include "platform/core/message_box.h"
 #include "platform/dialog.h"
 #include "platform/metrics.h"
 #include "platform/window.h"
-#include "shell/dialogs.h"
-#include "shell/globals.h"
+#include "kit/dialogs.h"
+#include "kit/globals.h"
 
 constexpr UINT IDS_ABOUTDIALOG = 152;     /* "D42" */
 constexpr UINT IDS_CREDITSDIALOG = 245;   /* "D43" */

@@ -7,12 +7,12 @@
 ** hwndModalDLG cleared while the outer one is still shown; so the loaders
 ** put back the value they found once their dialog has ended.
 */
-#include "shell/dialogs.h"
+#include "kit/dialogs.h"
 
 #include "platform/core/strings.h"
 #include "platform/window.h"
-#include "shell/globals.h"
-#include "shell/private_messages.h"
+#include "kit/globals.h"
+#include "kit/private_messages.h"
 
 namespace {
 
