@@ -3,11 +3,14 @@
 ** scripts into one C++ source file of constant tables.
 **
 ** usage: cxrc --module NAME --module-fn FN --register-fn FN --out FILE
-**             [--strings FILE]... [SCRIPT]...
+**             [--ids HEADER] [--strings FILE]... [SCRIPT]...
 **
-** Exit status 0 when the output was written; 1 after a message
-** "file:line: error: ..." on standard error. The output is written to a
-** temporary file and renamed, so a failed run never leaves a half file.
+** --ids also writes the module's header of named ids (ids.cpp). Exit status
+** 0 when the output was written; 1 after a message "file:line: error: ..."
+** on standard error. Each output is written to a temporary file and renamed,
+** so a failed run never leaves a half file. The header is rewritten only
+** when its text changes, so that a new picture or dialog layout does not
+** rebuild everything that includes it.
 */
 #include <cstdio>
 #include <cstring>
@@ -32,13 +35,37 @@ static std::string read_file(const std::string& path)
 static int usage()
 {
     std::fprintf(stderr, "usage: cxrc --module NAME --module-fn FN --register-fn FN --out FILE "
-                         "[--strings FILE]... [SCRIPT]...\n");
+                         "[--ids HEADER] [--strings FILE]... [SCRIPT]...\n");
     return 2;
+}
+
+static void write_file(const std::string& path, const std::string& text)
+{
+    std::string tmp = path + ".tmp";
+    {
+        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+        f << text;
+        if (!f.flush())
+            fail(tmp, 0, "cannot write the file");
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0)
+        fail(path, 0, "cannot write the file");
+}
+
+/* True when the file exists and holds exactly `text`. */
+static bool same_text(const std::string& path, const std::string& text)
+{
+    std::ifstream f(path, std::ios::binary);
+    if (!f)
+        return false;
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str() == text;
 }
 
 int main(int argc, char** argv)
 {
-    std::string moduleName, moduleFn, registerFn, outPath;
+    std::string moduleName, moduleFn, registerFn, outPath, idsPath;
     Module module;
     std::vector<std::string> scripts;
     for (int i = 1; i < argc; i++) {
@@ -58,6 +85,8 @@ int main(int argc, char** argv)
             if (!value(registerFn)) return usage();
         } else if (a == "--out") {
             if (!value(outPath)) return usage();
+        } else if (a == "--ids") {
+            if (!value(idsPath)) return usage();
         } else if (a == "--strings") {
             if (!value(strings)) return usage();
             parse_string_table(strings, read_file(strings), module);
@@ -72,15 +101,10 @@ int main(int argc, char** argv)
     for (const std::string& s : scripts)
         parse_script(s, read_file(s), module);
 
+    std::string ids = emit_ids(module, moduleName);   // checks the names even without --ids
     std::string text = emit_module(module, moduleName, moduleFn, registerFn);
-    std::string tmp = outPath + ".tmp";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        f << text;
-        if (!f.flush())
-            fail(tmp, 0, "cannot write the file");
-    }
-    if (std::rename(tmp.c_str(), outPath.c_str()) != 0)
-        fail(outPath, 0, "cannot write the file");
+    if (!idsPath.empty() && !same_text(idsPath, ids))
+        write_file(idsPath, ids);
+    write_file(outPath, text);
     return 0;
 }

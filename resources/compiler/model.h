@@ -61,6 +61,8 @@ struct Icon {
 };
 
 struct Control {
+    std::string name;     // IDC_ name of the id, or empty
+    int line = 0;
     std::string className;
     std::string text;
     uint16_t id = 0;
@@ -88,6 +90,7 @@ struct Palette {
 struct Module {
     std::map<unsigned, std::string> strings;
     std::map<unsigned, Where> stringWhere;
+    std::map<unsigned, std::string> stringNames;   // IDS_ names of the named entries
     std::vector<Menu> menus;
     std::vector<AccelTable> accels;
     std::vector<Bitmap> bitmaps;
@@ -96,11 +99,22 @@ struct Module {
     std::map<std::string, Palette> palettes;
 };
 
-// Reads a string table file ("number<TAB>"text"" per line) into the module.
+// Reads a string table file ("number<TAB>[IDS_NAME<TAB>]"text"" per line)
+// into the module.
 void parse_string_table(const std::string& file, const std::string& source, Module& module);
 
 // Reads a resource script into the module.
 void parse_script(const std::string& file, const std::string& source, Module& module);
+
+// True when `name` has the form of an id name: `prefix` ("IDS_", "IDC_")
+// followed by capitals, digits and "_", at most 63 characters in all.
+bool is_id_name(const std::string& name, const std::string& prefix);
+
+// Checks that every id name stands for one number (a string name is given
+// once; a control name may recur in other dialogs for the same id) and
+// writes the module's header of named ids, which defines `IDS_` names as
+// UINT string numbers and `IDC_` names as int control ids.
+std::string emit_ids(const Module& module, const std::string& moduleName);
 
 // Writes the module as a C++ source file defining `moduleFn` (returns the
 // module) and `registerFn` (registers it with the platform).

@@ -447,8 +447,9 @@ static uint32_t style_of(const char* names)
     return style;
 }
 
-/* KIND "text" id x y cx cy [style] [LIMIT n] [HELP n]
-** CONTROL "class" "text" id x y cx cy [style] [LIMIT n] [HELP n] */
+/* KIND "text" id [name] x y cx cy [style] [LIMIT n] [HELP n]
+** CONTROL "class" "text" id [name] x y cx cy [style] [LIMIT n] [HELP n]
+** The name (IDC_...) is what the program calls the control's id. */
 static void parse_control(Lexer& lx, Dialog& dlg, const std::string& keyword, int line)
 {
     Control c;
@@ -468,6 +469,18 @@ static void parse_control(Lexer& lx, Dialog& dlg, const std::string& keyword, in
     }
     c.text = to_cp1252(lx, line, lx.expect_text("the control's text"));
     c.id = expect_u16(lx, "the control's id");
+    c.line = line;
+    if (lx.peek().kind == TokenKind::Word) {
+        c.name = lx.next().text;
+        uint16_t builtIn;
+        if (id_value(c.name, builtIn))
+            fail(lx.file(), line, "'" + c.name + "' is a built-in id, not a control name");
+        if (!is_id_name(c.name, "IDC_"))
+            fail(lx.file(), line, "bad control name '" + c.name + "': a name is IDC_ followed by capitals, "
+                                  "digits and _ (at most 63 characters)");
+        if (c.id == 0xFFFF)
+            fail(lx.file(), line, "a control without an id (-1) has no name");
+    }
     c.x = expect_coord(lx, "x");
     c.y = expect_coord(lx, "y");
     c.cx = expect_coord(lx, "width");
@@ -493,9 +506,13 @@ static void parse_control(Lexer& lx, Dialog& dlg, const std::string& keyword, in
     lx.expect_end_of_line();
     if (c.cx < 0 || c.cy < 0)
         fail(lx.file(), line, "a control's size cannot be negative");
-    for (const Control& other : dlg.controls)
+    for (const Control& other : dlg.controls) {
         if (other.id == c.id && c.id != 0xFFFF && c.id != 0)
             fail(lx.file(), line, "control id " + std::to_string(c.id) + " is already used in this dialog");
+        if (!c.name.empty() && other.name == c.name)
+            fail(lx.file(), line, "control name " + c.name + " is already used in this dialog at line " +
+                                      std::to_string(other.line));
+    }
     dlg.controls.push_back(std::move(c));
 }
 

@@ -1,6 +1,7 @@
 /*
-** The string table file: one entry per line, the number, a tab, and the text
-** in double quotes with C escapes. Blank lines and lines that start with "#"
+** The string table file: one entry per line, the number, a tab, the entry's
+** name and a tab when the program refers to it by name (IDS_...), and the
+** text in double quotes with C escapes. Blank lines and lines that start with "#"
 ** are comments. Each number appears once; the texts are UTF-8 in the file and
 ** Windows-1252 in the program.
 */
@@ -42,6 +43,15 @@ void parse_string_table(const std::string& file, const std::string& source, Modu
         if (i >= line.size() || line[i] != '\t')
             fail(file, lineNo, "a tab must follow the string number");
         i++;
+        std::string name;
+        size_t tab = line.find('\t', i);
+        if (i < line.size() && line[i] != '"' && tab != std::string::npos) {
+            name = line.substr(i, tab - i);
+            if (!is_id_name(name, "IDS_"))
+                fail(file, lineNo, "bad string name '" + name + "': a name is IDS_ followed by capitals, "
+                                   "digits and _ (at most 63 characters)");
+            i = tab + 1;
+        }
         if (i >= line.size() || line[i] != '"')
             fail(file, lineNo, "the text must be in double quotes");
         size_t j = i + 1;
@@ -70,6 +80,8 @@ void parse_string_table(const std::string& file, const std::string& source, Modu
                                    std::to_string(known->second.line));
         module.strings[id] = text;
         module.stringWhere[id] = {file, lineNo};
+        if (!name.empty())
+            module.stringNames[id] = name;
     }
 }
 

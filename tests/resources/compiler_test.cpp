@@ -1,9 +1,11 @@
 /*
 ** The resource compiler on bad input: every fault stops it with a message
-** that names the file and the line, and no output is left behind.
+** that names the file and the line, and no output is left behind. On good
+** input: the texts it writes and the header of named ids.
 */
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -46,7 +48,8 @@ protected:
     // Runs cxrc on one string table and/or one script.
     Outcome compile(const std::string& stringsText, const std::string& scriptText = "")
     {
-        std::string args = " --module t --module-fn T --register-fn RegT --out " + (m_dir / "out.cpp").string();
+        std::string args = " --module t --module-fn T --register-fn RegT --out " + (m_dir / "out.cpp").string() +
+                           " --ids " + (m_dir / "ids.h").string();
         if (!stringsText.empty())
             args += " --strings " + write("strings.txt", stringsText);
         if (!scriptText.empty())
@@ -58,7 +61,13 @@ protected:
         return {rc, messages};
     }
 
-    bool output_exists() const { return fs::exists(m_dir / "out.cpp"); }
+    bool output_exists() const { return fs::exists(m_dir / "out.cpp") || fs::exists(m_dir / "ids.h"); }
+
+    std::string read(const char* name) const
+    {
+        std::ifstream in(m_dir / name);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
 
     // Every case must fail with its file, line and message, leaving no output.
     template <size_t N>
@@ -78,6 +87,15 @@ const BadCase kBadStringTables[] = {
     {"too large", "70000\t\"a\"\n", "strings.txt:1:", "above 65535"},
     {"not cp1252", "1\t\"\xe2\x88\x9e\"\n", "strings.txt:1:", "not in Windows-1252"},
     {"bad utf-8", "1\t\"\xff\"\n", "strings.txt:1:", "UTF-8"},
+    {"name in lower case", "1\tids_app\t\"a\"\n", "strings.txt:1:", "bad string name 'ids_app'"},
+    {"name without prefix", "1\tAPPNAME\t\"a\"\n", "strings.txt:1:", "bad string name 'APPNAME'"},
+    {"prefix alone", "1\tIDS_\t\"a\"\n", "strings.txt:1:", "bad string name 'IDS_'"},
+    {"name with a blank", "1\tIDS_APP NAME\t\"a\"\n", "strings.txt:1:", "bad string name"},
+    {"name too long", "1\tIDS_AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\t\"a\"\n", "strings.txt:1:",
+     "at most 63 characters"},
+    {"name without a text", "1\tIDS_APPNAME\n", "strings.txt:1:", "double quotes"},
+    {"duplicate name", "1\tIDS_A\t\"a\"\n# c\n2\tIDS_B\t\"b\"\n3\tIDS_A\t\"c\"\n", "strings.txt:4:",
+     "string name IDS_A is already given to string 1 at"},
 };
 
 template <size_t N>
@@ -121,6 +139,17 @@ const BadCase kBadScripts[] = {
     {"missing coordinate", "DIALOG X 0 0 10 10\nEDITTEXT \"\" 7 0 0 5\nEND\n", "script.cxr:2:", "height"},
     {"dialog menu unknown", "DIALOG X 0 0 10 10\nMENU M9\nEND\n", "script.cxr:1:", "names menu M9"},
     {"unclosed text", "MENU M1\nPOPUP \"a\nEND\n", "script.cxr:2:", "closing quote"},
+    {"control name in lower case", "DIALOG X 0 0 10 10\nLTEXT \"a\" 7 idc_a 0 0 5 5\nEND\n", "script.cxr:2:",
+     "bad control name 'idc_a'"},
+    {"control name of a string", "DIALOG X 0 0 10 10\nLTEXT \"a\" 7 IDS_A 0 0 5 5\nEND\n", "script.cxr:2:",
+     "bad control name 'IDS_A'"},
+    {"built-in id as a name", "DIALOG X 0 0 10 10\nLTEXT \"a\" 7 IDC_STATIC 0 0 5 5\nEND\n", "script.cxr:2:",
+     "built-in id"},
+    {"name of no id", "DIALOG X 0 0 10 10\nLTEXT \"a\" -1 IDC_A 0 0 5 5\nEND\n", "script.cxr:2:", "has no name"},
+    {"control name twice", "DIALOG X 0 0 10 10\nLTEXT \"a\" 7 IDC_A 0 0 5 5\nLTEXT \"b\" 8 IDC_A 0 0 5 5\nEND\n",
+     "script.cxr:3:", "already used in this dialog at line 2"},
+    {"one name, two ids", "DIALOG X 0 0 10 10\nLTEXT \"a\" 7 IDC_A 0 0 5 5\nEND\nDIALOG Y 0 0 10 10\n"
+     "LTEXT \"a\" 8 IDC_A 0 0 5 5\nEND\n", "script.cxr:5:", "control name IDC_A is already given to id 7 at"},
 };
 
 TEST_F(Compiler, BadScriptsFailNamingFileAndLine)
@@ -136,6 +165,44 @@ TEST_F(Compiler, GoodStringTableCompilesToWindows1252)
     std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(out.find("{1, 8, \"a\\011b\\012\\\"c\\\"\\\\\"}"), std::string::npos) << out;
     EXPECT_NE(out.find("{2, 6, \"caf\\351 \\200\"}"), std::string::npos) << out;   // é and the euro sign
+}
+
+TEST_F(Compiler, HeaderNamesStringsAndControls)
+{
+    // The names are optional; a control shared by two dialogs under one name
+    // and one id is one constant.
+    Outcome r = compile("0\tIDS_APPNAME\t\"Cardinex\"\n5\t\"unnamed\"\n905\tIDS_LOGONDIALOG\t\"D37\"\n",
+                        "DIALOG X 0 0 10 10\nEDITTEXT \"\" 102 IDC_PASSWORD 0 0 5 5\nLTEXT \"a\" 7 0 0 5 5\n"
+                        "DEFPUSHBUTTON \"OK\" IDOK IDC_ACCEPT 0 0 5 5\nEND\n"
+                        "DIALOG Y 0 0 10 10\nEDITTEXT \"\" 102 IDC_PASSWORD 0 0 5 5\nEND\n");
+    ASSERT_EQ(r.status, 0) << r.messages;
+    std::string ids = read("ids.h");
+    EXPECT_NE(ids.find("#pragma once"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("constexpr UINT IDS_APPNAME = 0;\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("constexpr UINT IDS_LOGONDIALOG = 905;\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("constexpr int IDC_PASSWORD = 102;   /* X, Y */\n"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("constexpr int IDC_ACCEPT = 1;"), std::string::npos) << ids;
+    EXPECT_EQ(ids.find(" = 5;"), std::string::npos) << ids;
+    EXPECT_EQ(ids.find(" = 7;"), std::string::npos) << ids;
+
+    // The names leave the tables as they were.
+    std::string out = read("out.cpp");
+    EXPECT_NE(out.find("{905, 3, \"D37\"}"), std::string::npos) << out;
+    EXPECT_NE(out.find("{\"Edit\", \"\", 102, 0, 0, 5, 5,"), std::string::npos) << out;
+}
+
+TEST_F(Compiler, UnchangedHeaderIsNotRewritten)
+{
+    const char* table = "1\tIDS_A\t\"a\"\n";
+    ASSERT_EQ(compile(table).status, 0);
+    fs::path header = m_dir / "ids.h";
+    auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    fs::last_write_time(header, old);
+    ASSERT_EQ(compile(table, "BITMAP B1\nCOLOR \"k\" 0x0\n\"k\"\nEND\n").status, 0);
+    EXPECT_EQ(fs::last_write_time(header), old);
+    ASSERT_EQ(compile("1\tIDS_B\t\"a\"\n").status, 0);
+    EXPECT_NE(fs::last_write_time(header), old);
+    EXPECT_NE(read("ids.h").find("IDS_B = 1;"), std::string::npos);
 }
 
 }  // namespace
