@@ -154,7 +154,7 @@ bool loadTable(ARCHIVESTATE* st, LPCSTR pszDefault, BYTE* pbTable)
         _lclose(hf);
     }
     if (cb != static_cast<UINT>(CODE_TABLE_SIZE)) {
-        report(st, IDS_ARCHIVE_CORRUPT_TABLE);
+        report(st, IDS_CORRUPTTABLE);
         return false;
     }
     return true;
@@ -220,7 +220,7 @@ size_t refill(ARCHIVESTATE* st)
         return 0;
     UINT cb = _lread(st->hfArchive, st->pbIn + cbLeft, static_cast<UINT>(kReadBlock));
     if (cb == static_cast<UINT>(HFILE_ERROR)) {
-        report(st, IDS_ARCHIVE_READ_ERROR);
+        report(st, IDS_READERROR);
         st->bInputFailed = TRUE;
         return 0;
     }
@@ -341,11 +341,11 @@ int WriteOutputBuffer(ARCHIVESTATE* st, const BYTE* pb, UINT cb)
 {
     UINT cbWritten = _lwrite(st->hfArchive, pb, cb);
     if (cbWritten == static_cast<UINT>(HFILE_ERROR)) {
-        report(st, IDS_ARCHIVE_WRITE_ERROR);
+        report(st, IDS_WRITEERROR);
         return ARCHIVE_WRITE_FAILED;
     }
     if (cbWritten != cb) {
-        report(st, IDS_ARCHIVE_NO_SPACE);
+        report(st, IDS_NODISKSPACE);
         return ARCHIVE_WRITE_FAILED;
     }
     st->BytesFree -= cb;
@@ -359,7 +359,7 @@ int GetNewOutputDisk(ARCHIVESTATE* st, const BYTE* pb, UINT cb)
         st->hfArchive = HFILE_ERROR;
         if (_lclose(hf) != 0) {
             /* The full volume did not reach the disk. */
-            report(st, IDS_ARCHIVE_WRITE_ERROR);
+            report(st, IDS_WRITEERROR);
             return ARCHIVE_WRITE_FAILED;
         }
     }
@@ -383,7 +383,7 @@ int GetNewOutputDisk(ARCHIVESTATE* st, const BYTE* pb, UINT cb)
         st->VolumeNumber += 1;
         st->BytesFree = cbFree;
         if (!WriteArchiveHeader(hf, 0, static_cast<WORD>(st->VolumeNumber))) {
-            report(st, IDS_ARCHIVE_WRITE_ERROR);
+            report(st, IDS_WRITEERROR);
             return ARCHIVE_WRITE_FAILED;
         }
         st->BytesFree -= ARCHIVE_HEADER_SIZE;
@@ -408,7 +408,7 @@ int GetNewInputDisk(ARCHIVESTATE* st)
         if (rc == 0) {
             if (hf != HFILE_ERROR)
                 _lclose(hf);
-            if (messageString(st, ARCMSG_READ_RETRY, IDS_ARCHIVE_READ_ERROR, MB_RETRYCANCEL) == IDRETRY)
+            if (messageString(st, ARCMSG_READ_RETRY, IDS_READERROR, MB_RETRYCANCEL) == IDRETRY)
                 continue;
             return ARCHIVE_READ_FAILED;
         }
@@ -435,7 +435,7 @@ int CompressFile(ARCHIVESTATE* st, HFILE hfIn)
         UINT cb = _lread(hfIn, st->pbIn, static_cast<UINT>(kCodeBlock));
         if (cb == static_cast<UINT>(HFILE_ERROR)) {
             /* The file ends here, as if its data had ended. */
-            report(st, IDS_ARCHIVE_READ_ERROR);
+            report(st, IDS_READERROR);
             break;
         }
         if (cb == 0)
@@ -461,7 +461,7 @@ int CompressEx(HWND hwnd, const char* pNames, int count, LPCSTR pszArchive, cons
     st.VolumeNumber = 0;
     st.BytesFree = GetFreeBytes(st.szArchiveFileName);
     if (st.BytesFree <= ARCHIVE_VOLUME_SPACE) {
-        report(&st, IDS_ARCHIVE_NO_SPACE);
+        report(&st, IDS_NODISKSPACE);
         return ARCHIVE_WRITE_FAILED;
     }
 
@@ -476,7 +476,7 @@ int CompressEx(HWND hwnd, const char* pNames, int count, LPCSTR pszArchive, cons
     st.pbIn = static_cast<BYTE*>(in.p);
     st.pbOut = static_cast<BYTE*>(out.p);
     if (!CodecLoadEncoder(st.pEncoder, abTable)) {
-        report(&st, IDS_ARCHIVE_CORRUPT_TABLE);
+        report(&st, IDS_CORRUPTTABLE);
         rc = ARCHIVE_BAD_TABLE;
         goto done;
     }
@@ -488,7 +488,7 @@ int CompressEx(HWND hwnd, const char* pNames, int count, LPCSTR pszArchive, cons
     }
     for (int i = 0; i < count; ++i) {
         if (!ArchiveIsPlainName(pNames + i * ARCHIVE_NAME_SIZE)) {
-            report(&st, IDS_ARCHIVE_INVALID_NAME);
+            report(&st, IDS_BADFILENAME);
             rc = ARCHIVE_NOT_CREATED;
             goto done;
         }
@@ -497,12 +497,12 @@ int CompressEx(HWND hwnd, const char* pNames, int count, LPCSTR pszArchive, cons
     /* 3. The archive and its first header. */
     st.hfArchive = _lcreat(st.szArchiveFileName, CX_ATTR_NORMAL);
     if (st.hfArchive == HFILE_ERROR) {
-        report(&st, IDS_ARCHIVE_INVALID_NAME);
+        report(&st, IDS_BADFILENAME);
         rc = ARCHIVE_NOT_CREATED;
         goto done;
     }
     if (!WriteArchiveHeader(st.hfArchive, static_cast<WORD>(count), 0)) {
-        report(&st, IDS_ARCHIVE_WRITE_ERROR);
+        report(&st, IDS_WRITEERROR);
         rc = ARCHIVE_HEADER_FAILED;
         goto done;
     }
@@ -515,7 +515,7 @@ int CompressEx(HWND hwnd, const char* pNames, int count, LPCSTR pszArchive, cons
         BYTE abName[ARCHIVE_NAME_SIZE] = {};
         std::memcpy(abName, pEntry, std::strlen(pEntry));
         if (_lwrite(st.hfArchive, abName, ARCHIVE_NAME_SIZE) != static_cast<UINT>(ARCHIVE_NAME_SIZE)) {
-            report(&st, IDS_ARCHIVE_WRITE_ERROR);
+            report(&st, IDS_WRITEERROR);
             rc = ARCHIVE_WRITE_FAILED;
             goto done;
         }
@@ -531,7 +531,7 @@ int CompressEx(HWND hwnd, const char* pNames, int count, LPCSTR pszArchive, cons
         if (hfIn != HFILE_ERROR)
             _lclose(hfIn);
         if (rcFile != 0) {
-            report(&st, IDS_ARCHIVE_WRITE_ERROR);
+            report(&st, IDS_WRITEERROR);
             rc = ARCHIVE_FILE_FAILED;
             goto done;
         }
@@ -543,7 +543,7 @@ int CompressEx(HWND hwnd, const char* pNames, int count, LPCSTR pszArchive, cons
         HFILE hf = st.hfArchive;
         st.hfArchive = HFILE_ERROR;
         if (_lclose(hf) != 0) {
-            report(&st, IDS_ARCHIVE_WRITE_ERROR);
+            report(&st, IDS_WRITEERROR);
             rc = ARCHIVE_WRITE_FAILED;
         }
     }
@@ -620,7 +620,7 @@ int DecompressEx(HWND hwnd, LPCSTR pszArchive, LPCSTR pszDestination, const ARCH
     st.pbIn = static_cast<BYTE*>(in.p);
     st.pbOut = static_cast<BYTE*>(out.p);
     if (!CodecLoadDecoder(st.pDecoder, abTable)) {
-        report(&st, IDS_ARCHIVE_CORRUPT_TABLE);
+        report(&st, IDS_CORRUPTTABLE);
         rc = ARCHIVE_BAD_TABLE;
         goto done;
     }
@@ -635,19 +635,19 @@ int DecompressEx(HWND hwnd, LPCSTR pszArchive, LPCSTR pszDestination, const ARCH
         int rcHeader = ReadArchiveHeader(st.hfArchive, &nCount, &nVolume);
         if (rcHeader == 0) {
             closeArchive(&st);
-            if (messageString(&st, ARCMSG_READ_RETRY, IDS_ARCHIVE_READ_ERROR, MB_RETRYCANCEL) == IDRETRY)
+            if (messageString(&st, ARCMSG_READ_RETRY, IDS_READERROR, MB_RETRYCANCEL) == IDRETRY)
                 continue;
             rc = 0;
             goto done;
         }
         if (rcHeader < 0) {
-            report(&st, IDS_ARCHIVE_NOT_ARCHIVE);
+            report(&st, IDS_NOTARCHIVE);
             rc = 0;
             goto done;
         }
         if (nVolume != 0) {
             closeArchive(&st);
-            if (messageString(&st, ARCMSG_FIRST_DISK, IDS_ARCHIVE_INCORRECT_DISK, MB_OKCANCEL) == IDOK)
+            if (messageString(&st, ARCMSG_FIRST_DISK, IDS_INCORRECTDISK, MB_OKCANCEL) == IDOK)
                 continue;
             rc = 0;
             goto done;
@@ -665,7 +665,7 @@ int DecompressEx(HWND hwnd, LPCSTR pszArchive, LPCSTR pszDestination, const ARCH
         std::memcpy(st.szCurrentName, abEntry, ARCHIVE_NAME_SIZE);
         st.szCurrentName[ARCHIVE_NAME_SIZE] = '\0';
         if (!ArchiveIsPlainName(abEntry)) {
-            report(&st, IDS_ARCHIVE_INVALID_NAME);
+            report(&st, IDS_BADFILENAME);
             rc = ARCHIVE_WRITE_FAILED;
             goto done;
         }
@@ -675,7 +675,7 @@ int DecompressEx(HWND hwnd, LPCSTR pszArchive, LPCSTR pszDestination, const ARCH
             joinName(pszDestination, abEntry, szPath, sizeof szPath);
             hfOut = _lcreat(szPath, CX_ATTR_NORMAL);
             if (hfOut == HFILE_ERROR) {
-                report(&st, IDS_ARCHIVE_WRITE_ERROR);
+                report(&st, IDS_WRITEERROR);
                 rc = ARCHIVE_WRITE_FAILED;
                 goto done;
             }
@@ -688,7 +688,7 @@ int DecompressEx(HWND hwnd, LPCSTR pszArchive, LPCSTR pszDestination, const ARCH
             rcFile = ARCHIVE_WRITE_FAILED;
         if (rcFile != 0) {
             if (rcFile == ARCHIVE_WRITE_FAILED)
-                report(&st, IDS_ARCHIVE_WRITE_ERROR);
+                report(&st, IDS_WRITEERROR);
             rc = ARCHIVE_WRITE_FAILED;
             goto done;
         }

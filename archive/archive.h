@@ -35,6 +35,7 @@
 #include "archive/code_table.h"
 #include "platform/core/drives.h"
 #include "platform/core/wintypes.h"
+#include "resources/ids/app.h"
 
 #include <cstdint>
 
@@ -79,15 +80,6 @@ constexpr int ARCHIVE_WRITE_FAILED = -7;   /* no disk space, a write failed, a d
 constexpr int ARCHIVE_READ_FAILED = -8;    /* the archive could not be read on (a read error,
                                               the next volume not supplied) */
 constexpr int ARCHIVE_DISK_CANCELLED = -9; /* DecompressFile: the next disk was refused */
-
-/* String table entries. */
-constexpr UINT IDS_ARCHIVE_NOT_ARCHIVE = 290;     /* "Not a Cardinex archive file." */
-constexpr UINT IDS_ARCHIVE_INCORRECT_DISK = 291;  /* "Incorrect disk.  Please insert archive disk number 1." */
-constexpr UINT IDS_ARCHIVE_INVALID_NAME = 342;    /* "Invalid file name." */
-constexpr UINT IDS_ARCHIVE_WRITE_ERROR = 349;     /* "Error writing to file." */
-constexpr UINT IDS_ARCHIVE_READ_ERROR = 350;      /* "Error reading from file." */
-constexpr UINT IDS_ARCHIVE_NO_SPACE = 355;        /* "Not enough disk space to complete request." */
-constexpr UINT IDS_ARCHIVE_CORRUPT_TABLE = 384;   /* "Corrupt look-up-table." */
 
 /* The prompts that have no string-table entry. */
 constexpr const char* ARCHIVE_DISK_FULL_TEXT = "Disk is full. Please insert new formatted blank disk.";

@@ -25,6 +25,7 @@
 #pragma once
 
 #include "platform/core/wintypes.h"
+#include "resources/ids/app.h"
 
 /* Sizes of the text forms, terminator included. */
 constexpr int UNITS_DATE_CHARS = 8;        /* a stored or display date */
@@ -57,20 +58,10 @@ constexpr int ROUND_NEAREST_HALF = 11;
 constexpr int ROUND_NEAREST_HOUR = 12;
 constexpr int ROUNDING_METHODS = 13;
 
-/* String table: the texts of the rounding and payment lists, and the warnings. */
-constexpr UINT IDS_ROUNDING_FIRST = 258;   /* "None" ... "To nearest hr" (258-270) */
-constexpr UINT IDS_PAYMENT_FIRST = 273;    /* "Check" ... "Other" (273-279) */
+/* Payment methods: codes 0-6. The texts of the rounding and payment lists
+** are the ROUNDING_METHODS strings from IDS_ROUNDING_FIRST and the
+** PAYMENT_METHODS strings from IDS_PAYMENT_FIRST. */
 constexpr int PAYMENT_METHODS = 7;
-constexpr UINT IDS_INVALID_DATE = 331;     /* "Invalid date." */
-constexpr UINT IDS_FIELD_BLANK = 332;      /* "Field cannot be blank." */
-constexpr UINT IDS_NEGATIVE_PERCENT = 335; /* "Percentage cannot be negative." */
-constexpr UINT IDS_FROM_AFTER_TO = 336;    /* "From date should be before To date." */
-constexpr UINT IDS_NUMERIC_OVERFLOW = 341; /* "Numeric overflow." */
-constexpr UINT IDS_COPIES_RANGE = 360;     /* "The number of copies must be between 1 and 25." */
-constexpr UINT IDS_MAX_9999 = 368;         /* "Maximum value is 9999.99" */
-constexpr UINT IDS_MAX_999999 = 369;       /* "Maximum value is 999999.99" */
-constexpr UINT IDS_MAX_9999999 = 375;      /* "Maximum value is 9999999.99" */
-constexpr UINT IDS_NO_YEAR_END = 382;      /* "Your year ending date has not yet been set.\nSelect Closing info." */
 
 /* The single-precision limits that go with the three "Maximum value" messages. */
 constexpr float AMOUNT_LIMIT_9999 = 9999.99f;
@@ -200,13 +191,14 @@ double PercentOfCents(LONG nThousandths, LONG nCents);
 ** texts are the fields' texts as typed; a check normalises a field exactly as
 ** the matching Parse...Text function does, which the dialog side applies. */
 
-/* 0 for an empty field or a valid date; 1 (331) for any other text. */
+/* 0 for an empty field or a valid date; 1 (IDS_INVALID_DATE) for any other text. */
 int CheckDateText(LPCSTR pszField, UINT* pidWarning);
 
-/* 0 for a valid date; 1 with 332 for an empty field, 331 for an invalid one. */
+/* 0 for a valid date; 1 with IDS_FIELD_BLANK for an empty field,
+** IDS_INVALID_DATE for an invalid one. */
 int CheckRequiredDateText(LPCSTR pszField, UINT* pidWarning);
 
-/* 1 (336) when both fields hold valid dates and the from date is after the to
+/* 1 (IDS_FROM_AFTER_TO) when both fields hold valid dates and the from date is after the to
 ** date; a field that is empty or invalid leaves the order unchecked. */
 int CheckFromToDateTexts(LPCSTR pszFrom, LPCSTR pszTo, UINT* pidWarning);
 
@@ -215,10 +207,10 @@ int CheckFromToDateTexts(LPCSTR pszFrom, LPCSTR pszTo, UINT* pidWarning);
 int CheckAmountText(LPCSTR pszField, float fLimit, UINT idMessage, UINT* pidWarning);
 
 /* 0 when the percentage, read as ParsePercentageText reads it, is not
-** negative; else 1 (335). */
+** negative; else 1 (IDS_NEGATIVE_PERCENT). */
 int CheckPercentageText(LPCSTR pszField, UINT* pidWarning);
 
-/* 0 when the field holds a whole number from 1 to 25; else 1 (360). */
+/* 0 when the field holds a whole number from 1 to 25; else 1 (IDS_COPIES_RANGE). */
 int CheckCopiesText(LPCSTR pszField, UINT* pidWarning);
 
 /* ---- Closing date -------------------------------------------------------- */

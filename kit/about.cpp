@@ -11,9 +11,7 @@
 #include "platform/window.h"
 #include "kit/dialogs.h"
 #include "kit/globals.h"
-
-constexpr UINT IDS_ABOUTDIALOG = 152;     /* "D42" */
-constexpr UINT IDS_CREDITSDIALOG = 245;   /* "D43" */
+#include "resources/ids/app.h"
 
 void CenterOnScreen(HWND hwnd)
 {

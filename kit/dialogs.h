@@ -1,6 +1,6 @@
 /*
 ** The shell's modal dialogs from the string table: the template's name is
-** a string (string 152 "D42" is the About box), and the creation parameter
+** a string (IDS_ABOUTDIALOG, "D42", is the About box), and the creation parameter
 ** reaches the dialog procedure's WM_INITDIALOG.
 */
 #pragma once

@@ -11,91 +11,21 @@
 #include "platform/core/profile.h"
 #include "platform/core/strings.h"
 #include "kit/globals.h"
+#include "resources/ids/app.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-/* String table: the file and the sections. */
-#define IDS_INIFILE 49
-#define IDS_SECLAUNCHPAD 50
-#define IDS_SECVIEWFLAGS 68
-#define IDS_SECFORMS 71
-#define IDS_SECDATABASE 73
-#define IDS_SECCOLUMNS 74
-#define IDS_SECCLOSING 82
-#define IDS_SECINVOICE 88
-#define IDS_SECIMPEXP 95
-#define IDS_SECBACKUP 107
-
-/* [LaunchPadDefaults]: keys and their default texts. */
-#define IDS_KEYFILECABINET 51
-#define IDS_DEFFILECABINET 52
-#define IDS_KEYADDRESSBOOK 53
-#define IDS_DEFADDRESSBOOK 54
-#define IDS_KEYROLODEX 55
-#define IDS_DEFROLODEX 56
-#define IDS_KEYPINBOARD 57
-#define IDS_DEFPINBOARD 58
-#define IDS_KEYTIMER 59
-#define IDS_DEFTIMER 60
-#define IDS_KEYNEWSLIP 61
-#define IDS_DEFNEWSLIP 62
-#define IDS_KEYFONT 63
-#define IDS_DEFFONT 64
-#define IDS_KEYFONTSIZE 65
-#define IDS_KEYTERMGROUP 81
-#define IDS_KEYPROJECT 86
-#define IDS_DEFPROJECT 87
-
-/* [ViewFlagDefaults], [FormDefaults], [ClosingDefaults]. */
-#define IDS_KEYVIEWFLAGS 67
-#define IDS_KEYGSHELP 139
-#define IDS_KEYTIMEFORM 69
-#define IDS_KEYFIXEDFORM 70
-#define IDS_KEYCLOSEREAD 79
-#define IDS_KEYCLOSEWRITE 80
-
-/* [ColumnDefaults]. */
-#define IDS_KEYNEWWIPCOLUMNS 75
-#define IDS_KEYWIPSCOLUMNS 76
-#define IDS_KEYPAIDCOLUMNS 77
-#define IDS_KEYUNPAIDCOLUMNS 78
-
-/* [InvoiceDefaults]. */
-#define IDS_KEYINVOICENUMBER 89
-#define IDS_KEYINVOICESTYLES 90
-#define IDS_DEFINVOICENUMBER 272
-
-/* [Database]. */
-#define IDS_KEYPATH 72
-#define IDS_KEYHELPPATH 140
-#define IDS_HELPFILE 141
-
-/* [IMP/EXP]. */
-#define IDS_KEYNSPATH 91
-#define IDS_KEYCLPATH 92
-#define IDS_KEYATPATH 93
-#define IDS_KEYPRPATH 94
-#define IDS_DEFNSPATH 96
-#define IDS_DEFCLPATH 97
-#define IDS_DEFATPATH 98
-#define IDS_DEFPRPATH 99
-#define IDS_KEYEPATH 100
-#define IDS_DEFEPATH 101
-#define IDS_KEYDPATH 102
-#define IDS_DEFDPATH 103
-
-/* [BackupDefaults]. */
-#define IDS_KEYBPATH 104
-#define IDS_DEFBPATH 105
-#define IDS_KEYMODIFIED 106
+/* The file, section, key and default names are entries of the string table:
+** IDS_INIFILE, the sections IDS_SEC..., the keys IDS_KEY... and the default
+** texts IDS_DEF... (resources/strings.txt). */
 
 /* Integer defaults. */
 #define DEF_VIEWFLAGS 15
 #define DEF_GSHELP 1
 #define DEF_FONTSIZE 8
-#define DEF_TERMGROUP 464
+#define DEF_TERMGROUP IDS_TERMGROUP_FIRST
 #define DEF_FORMBITS 1
 #define DEF_INVOICESTYLES 71
 #define DEF_CLOSEBITS 255

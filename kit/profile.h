@@ -90,7 +90,7 @@ int SetGettingStartedFlag();
 void InitLoadToolBarProfile(TOOLBARPROFILE* profile);
 
 /* The terminology words in force (at most 15 characters each) and the
-** terminology group last chosen (the string number of its name, default 464).
+** terminology group last chosen (the string number of its name, default IDS_TERMGROUP_FIRST).
 ** Write stores the four words (cut to 15 characters) and the group. */
 void GetTerminologyWords(TERMINOLOGY* words);
 int GetTerminologyGroup();

@@ -16,6 +16,7 @@
 #include "platform/window.h"
 #include "kit/globals.h"
 #include "kit/private_messages.h"
+#include "resources/ids/app.h"
 
 LONG OldDlgSubClassProc = 0;
 
@@ -23,9 +24,6 @@ namespace {
 
 /* Command 62: delete the selected entries. */
 constexpr WPARAM kCmdDelete = 62;
-/* String 241: the class name of edit controls. */
-constexpr UINT kIdsEditClass = 241;
-
 /* The window that had the focus before a left press on a KEYSNOFOCUS window. */
 HWND hwndFocusBeforePress = 0;
 
@@ -154,7 +152,7 @@ LRESULT CutCopyPasteUndo(UINT msg)
     char szClass[32] = {};
     char szEdit[32] = {};
     GetClassName(hwndFocus, szClass, sizeof szClass);
-    if (!LoadString(hInst, kIdsEditClass, szEdit, sizeof szEdit))
+    if (!LoadString(hInst, IDS_EDITCLASS, szEdit, sizeof szEdit))
         return 0;
     bool bEdit = true;
     for (int i = 0;; ++i) {

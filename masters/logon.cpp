@@ -21,41 +21,15 @@
 #include "kit/globals.h"
 #include "kit/memory.h"
 #include "kit/private_messages.h"
+#include "resources/ids/app.h"
 #include "store/access.h"
 #include "store/records.h"
 
 #include <cstring>
 #include <initializer_list>
 
-/* Strings. */
-constexpr UINT IDS_CANNOTCHANGE = 333;    /* "Password incorrect.  Cannot change ..." */
-constexpr UINT IDS_BLANKFIELD = 332;      /* "Field cannot be blank." */
-constexpr UINT IDS_NOTVERIFIED = 334;     /* "Password not verified.  Try again." */
-constexpr UINT IDS_CORRECTDATE = 339;     /* "Please use the Windows Control Panel ..." */
-constexpr UINT IDS_NODATABASE = 340;      /* "Database not found." */
-constexpr UINT IDS_NOMEMORY = 354;        /* "Not enough memory to complete request." */
-constexpr UINT IDS_WRONGPASSWORD = 383;   /* "Password incorrect. Please verify ..." */
-constexpr UINT IDS_CORRUPT = 393;         /* "Database corrupt or missing.  Retry. ..." */
-constexpr UINT IDS_LOGONDIALOG = 905;     /* "D37" */
-constexpr UINT IDS_SECURITYDIALOG = 906;  /* "D32" */
-
-/* Controls of the logon ("D37"). */
-constexpr int IDC_PASSWORDLABEL = 101;
-constexpr int IDC_PASSWORD = 102;
-constexpr int IDC_DATEQUESTION = 103;
-constexpr int IDC_DATELABEL = 104;
-constexpr int IDC_DATE = 105;
-
-/* Controls of the Security dialog ("D32"). */
-constexpr int IDC_NEWPASSWORD = 301;
-constexpr int IDC_VERIFYPASSWORD = 302;
-constexpr int IDC_CURRENTPASSWORD = 303;
-constexpr int IDC_SYSTEMSECURITY = 306;
-constexpr int IDC_NOSECURITY = 307;
-constexpr int IDC_CURRENTLABEL = 310;
-constexpr int IDC_NEWLABEL = 311;
-constexpr int IDC_VERIFYLABEL = 312;
-constexpr int IDC_VERIFYLABEL2 = 313;
+/* The strings and the controls of the logon ("D37") and the Security dialog
+** ("D32") are named in resources/ids/app.h. */
 
 constexpr int LOGON_TRIES = 3;
 
@@ -291,7 +265,7 @@ static BOOL SecurityInit(HWND hDlg)
     hwndModalDLG = hDlg;
     state = LOGONSTATE {};
     if (!ReadProfile()) {
-        Warn(hDlg, IDS_CORRUPT);
+        Warn(hDlg, IDS_DBCORRUPT);
         EndDialog(hDlg, 0);
         return TRUE;
     }
@@ -335,7 +309,7 @@ static BOOL SecuritySetPassword(HWND hDlg)
     GetDlgItemText(hDlg, IDC_VERIFYPASSWORD, szVerify, sizeof szVerify);
     BOOL bOk = FALSE;
     if (!szNew[0]) {
-        Warn(hDlg, IDS_BLANKFIELD);
+        Warn(hDlg, IDS_FIELD_BLANK);
     } else if (!PasswordSame(szNew, szVerify)) {
         Warn(hDlg, IDS_NOTVERIFIED);
     } else {

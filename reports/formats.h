@@ -9,16 +9,13 @@
 #pragma once
 
 #include "platform/core/wintypes.h"
+#include "resources/ids/app.h"
 
 /* Flags of FormatAmount and FormatDoubleAmount. */
 constexpr WORD FMT_DOLLAR = 0x0001;        /* "$" in front */
 constexpr WORD FMT_ZERO_NC = 0x0002;       /* zero shows "N/C " */
 constexpr WORD FMT_NO_COMMAS = 0x0004;     /* no thousands separators */
 constexpr WORD FMT_ZERO_DIGITS = 0x0008;   /* zero shows "0.00 " (before FMT_ZERO_NC) */
-
-/* String table. */
-constexpr UINT IDS_MONTH_FIRST = 708;      /* "January " ... "December " (708-719) */
-constexpr UINT IDS_DUE_UPON_RECEIPT = 740; /* "Due Upon Receipt" */
 
 /* Skip rules of WrapText after a line break. */
 constexpr int WRAP_SKIP_ALL_SPACES = 0;    /* as drawn: every space after the break */

@@ -27,21 +27,10 @@
 #include "platform/win/printer_device.h"
 #include "platform/window.h"
 #include "kit/globals.h"
+#include "resources/ids/app.h"
 
 #include <cstdio>
 #include <cstring>
-
-/* Strings. */
-constexpr UINT IDS_ABORTDIALOG = 193;     /* "D49" */
-constexpr UINT IDS_NORESOURCES = 352;     /* "Not enough resources to complete request." */
-constexpr UINT IDS_NOMEMORY = 354;
-constexpr UINT IDS_NODISK = 355;
-constexpr UINT IDS_CANCELLEDBYSPOOLER = 356;
-constexpr UINT IDS_CANCELLEDBYUSER = 357;
-constexpr UINT IDS_NOTSTARTED = 358;
-constexpr UINT IDS_SPOOLING = 904;        /* "Spooling " */
-
-constexpr int IDC_ABORTTEXT = 101;
 
 /* The state of the print run; it exists only during PrintMetaArray. */
 static BOOL bAbortPrint = FALSE;
@@ -194,7 +183,7 @@ static void ReportPrintError(int rc)
         return;
     switch (rc) {
     case SP_OUTOFMEMORY: PrintWarning(IDS_NOMEMORY); break;
-    case SP_OUTOFDISK: PrintWarning(IDS_NODISK); break;
+    case SP_OUTOFDISK: PrintWarning(IDS_NODISKSPACE); break;
     case SP_USERABORT: PrintWarning(IDS_CANCELLEDBYSPOOLER); break;
     case SP_APPABORT: PrintWarning(IDS_CANCELLEDBYUSER); break;
     default: PrintWarning(IDS_NOTSTARTED); break;

@@ -15,15 +15,11 @@
 #include "kit/dialogs.h"
 #include "kit/globals.h"
 #include "kit/private_messages.h"
+#include "resources/ids/app.h"
 
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
-
-constexpr UINT IDS_PRINTERSETUPDIALOG = 178;   /* "D39" */
-
-constexpr int IDC_PRINTERS = 100;
-constexpr int IDC_SETUP = 101;
 
 constexpr int MAX_PRINTERS = 64;
 

@@ -17,6 +17,7 @@
 #include "platform/gdi.h"
 #include "platform/metrics.h"
 #include "platform/window.h"
+#include "resources/ids/app.h"
 #include "shell/frame.h"
 #include "kit/globals.h"
 #include "shell/toolbar.h"
@@ -41,28 +42,28 @@ struct CLASSDEF {
 };
 
 static const CLASSDEF aClasses[] = {
-    /* 1 */ {1, MAINWNDPROC, 0, 0, ICON_RESOURCE, "I1"},                    /* "CRDXMAIN" frame */
-    /* 2 */ {3, TOOLBARWNDPROC, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 0, ICON_NONE, nullptr}, /* "C9" launch pad */
-    /* 3 */ {5, TOOLBARTIMEWNDPROC, CS_DBLCLKS, 6, ICON_NONE, nullptr},     /* "C0" launch pad clock */
-    /* 4 */ {6, PLACEHOLDERWNDPROC, 0, 0, ICON_RESOURCE, "I2"},             /* "C1" billing drawers */
-    /* 5 */ {7, PLACEHOLDERWNDPROC, 0, 0, ICON_RESOURCE, "I3"},             /* "C2" clients */
-    /* 6 */ {8, PLACEHOLDERWNDPROC, 0, 0, ICON_RESOURCE, "I4"},             /* "C3" professionals */
-    /* 7 */ {9, PLACEHOLDERWNDPROC, 0, 0, ICON_RESOURCE, "I5"},             /* "C4" activities */
-    /* 8 */ {10, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 6, ICON_NONE, nullptr}, /* "C5" timer */
-    /* 9 */ {21, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 6, ICON_NONE, nullptr}, /* "CL" list view */
-    /* 10 */ {16, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 2, ICON_NONE, nullptr}, /* "C7" rolodex */
-    /* 11 */ {12, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 2, ICON_NONE, nullptr}, /* "CA" address book */
-    /* 12 */ {13, PLACEHOLDERWNDPROC, 0, 2, ICON_NONE, nullptr},            /* "CB" clock */
-    /* 13 */ {14, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 2, ICON_NONE, nullptr}, /* "CC" file cabinet */
-    /* 14 */ {15, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 2, ICON_NONE, nullptr}, /* "CD" drawer */
-    /* 15 */ {17, PLACEHOLDERWNDPROC, 0, 2, ICON_APPLICATION, nullptr},     /* "CE" drawer window */
-    /* 16 */ {18, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 2, ICON_NONE, nullptr}, /* "CH" folder */
-    /* 17 */ {19, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 2, ICON_NONE, nullptr}, /* "CI" pin board */
-    /* 18 */ {4, PLACEHOLDERWNDPROC, 0, 2, ICON_APPLICATION, nullptr},      /* "CJ" dialog window */
-    /* 19 */ {20, PLACEHOLDERWNDPROC, 0, 2, ICON_RESOURCE, "II"},           /* "CK" invoice window */
-    /* 20 */ {22, PLACEHOLDERWNDPROC, 0, 2, ICON_NONE, nullptr},            /* "CM" print preview */
-    /* 21 */ {26, PLACEHOLDERWNDPROC, 0, 4, ICON_NONE, nullptr},            /* "CN" colour swatch */
-    /* 22 */ {27, PLACEHOLDERWNDPROC, 0, 2, ICON_NONE, nullptr},            /* "CP" invoice total */
+    /* 1 */ {IDS_FRAMECLASS, MAINWNDPROC, 0, 0, ICON_RESOURCE, "I1"},                    /* "CRDXMAIN" frame */
+    /* 2 */ {IDS_TOOLBARCLASS, TOOLBARWNDPROC, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 0, ICON_NONE, nullptr}, /* "C9" launch pad */
+    /* 3 */ {IDS_TOOLBARTIMECLASS, TOOLBARTIMEWNDPROC, CS_DBLCLKS, 6, ICON_NONE, nullptr},     /* "C0" launch pad clock */
+    /* 4 */ {IDS_DRAWERSCLASS, PLACEHOLDERWNDPROC, 0, 0, ICON_RESOURCE, "I2"},             /* "C1" billing drawers */
+    /* 5 */ {IDS_CLIENTSCLASS, PLACEHOLDERWNDPROC, 0, 0, ICON_RESOURCE, "I3"},             /* "C2" clients */
+    /* 6 */ {IDS_PROFESSIONALSCLASS, PLACEHOLDERWNDPROC, 0, 0, ICON_RESOURCE, "I4"},             /* "C3" professionals */
+    /* 7 */ {IDS_ACTIVITIESCLASS, PLACEHOLDERWNDPROC, 0, 0, ICON_RESOURCE, "I5"},             /* "C4" activities */
+    /* 8 */ {IDS_TIMERCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 6, ICON_NONE, nullptr}, /* "C5" timer */
+    /* 9 */ {IDS_LISTVIEWCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 6, ICON_NONE, nullptr}, /* "CL" list view */
+    /* 10 */ {IDS_ROLODEXCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 2, ICON_NONE, nullptr}, /* "C7" rolodex */
+    /* 11 */ {IDS_ADDRESSBOOKCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 2, ICON_NONE, nullptr}, /* "CA" address book */
+    /* 12 */ {IDS_CLOCKCLASS, PLACEHOLDERWNDPROC, 0, 2, ICON_NONE, nullptr},            /* "CB" clock */
+    /* 13 */ {IDS_FILECABINETCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 2, ICON_NONE, nullptr}, /* "CC" file cabinet */
+    /* 14 */ {IDS_DRAWERCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 2, ICON_NONE, nullptr}, /* "CD" drawer */
+    /* 15 */ {IDS_DRAWERWINDOWCLASS, PLACEHOLDERWNDPROC, 0, 2, ICON_APPLICATION, nullptr},     /* "CE" drawer window */
+    /* 16 */ {IDS_FOLDERCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 2, ICON_NONE, nullptr}, /* "CH" folder */
+    /* 17 */ {IDS_PINBOARDCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 2, ICON_NONE, nullptr}, /* "CI" pin board */
+    /* 18 */ {IDS_FORMCLASS, PLACEHOLDERWNDPROC, 0, 2, ICON_APPLICATION, nullptr},      /* "CJ" dialog window */
+    /* 19 */ {IDS_INVOICECLASS, PLACEHOLDERWNDPROC, 0, 2, ICON_RESOURCE, "II"},           /* "CK" invoice window */
+    /* 20 */ {IDS_PREVIEWCLASS, PLACEHOLDERWNDPROC, 0, 2, ICON_NONE, nullptr},            /* "CM" print preview */
+    /* 21 */ {IDS_SWATCHCLASS, PLACEHOLDERWNDPROC, 0, 4, ICON_NONE, nullptr},            /* "CN" colour swatch */
+    /* 22 */ {IDS_INVOICETOTALCLASS, PLACEHOLDERWNDPROC, 0, 2, ICON_NONE, nullptr},            /* "CP" invoice total */
 };
 static constexpr int nClasses = static_cast<int>(sizeof(aClasses) / sizeof(aClasses[0]));
 

@@ -20,6 +20,7 @@
 #include "platform/window.h"
 #include "kit/globals.h"
 #include "kit/help.h"
+#include "resources/ids/app.h"
 #include "shell/help_viewer.h"
 #include "shell/mdichild.h"
 #include "shell/menus.h"
@@ -29,11 +30,6 @@
 #include "kit/profile.h"
 #include "shell/toolbar.h"
 #include "shell/winmain.h"
-
-/* String numbers. */
-static constexpr UINT IDS_MDICLIENTCLASS = 2;   /* "MDICLIENT" */
-static constexpr UINT IDS_TOOLBARCLASS = 3;     /* "C9" */
-static constexpr UINT IDS_BACKUPQUESTION = 434;
 
 static const char szBackupCaption[] = "Cardinex - Warning";
 
@@ -76,7 +72,7 @@ static LRESULT FrameCreate(HWND hwnd)
     hwndMDIClient = CreateWindow(szClass, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0, hwnd,
                                  IDC_MDICLIENT, hInst, &ccs);
     if (!hwndMDIClient)
-        FatalError(320);
+        FatalError(IDS_CANNOTCREATEWINDOW);
 
     LoadString(hInst, IDS_TOOLBARCLASS, szClass, sizeof(szClass));
     CreateWindow(szClass, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0, hwnd, IDC_TOOLBAR, hInst,

@@ -14,6 +14,7 @@
 #include "platform/core/drives.h"
 #include "platform/core/message_box.h"
 #include "platform/core/strings.h"
+#include "resources/ids/app.h"
 #include "shell/help_file.h"
 
 #include <QBoxLayout>
@@ -34,11 +35,6 @@
 #include <vector>
 
 namespace {
-
-constexpr UINT IDS_HELPCAPTION = 900;   /* "Cardinex Help" */
-constexpr UINT IDS_HELPMISSING = 901;   /* the file cannot be found (%s) */
-constexpr UINT IDS_HELPDAMAGED = 902;   /* the file is damaged (%s, %d) */
-constexpr UINT IDS_HELPNOTOPIC = 903;   /* no topic for this place yet */
 
 std::string LoadText(UINT id)
 {

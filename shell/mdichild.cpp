@@ -9,14 +9,11 @@
 #include "platform/cursor.h"
 #include "platform/mdi.h"
 #include "platform/window.h"
+#include "resources/ids/app.h"
 #include "shell/arrange.h"
 #include "kit/globals.h"
 #include "shell/placement.h"
 #include "kit/private_messages.h"
-
-/* String numbers. */
-static constexpr UINT IDS_CANNOTCREATE = 323;   /* "Insufficient Windows resource." */
-static constexpr UINT IDS_TOOMANYWINDOWS = 338; /* "Too many Cardinex windows open." */
 
 static void ShowShellMessage(UINT ids)
 {
@@ -53,7 +50,7 @@ HWND InitMDICreate(UINT idsClass, LPCSTR szTitle, LPARAM lCreateData)
     HWND hwnd = static_cast<HWND>(SendMessage(hwndMDIClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
     SetCursor(hcurOld ? hcurOld : LoadCursor(0, IDC_ARROW));
     if (!hwnd) {
-        ShowShellMessage(IDS_CANNOTCREATE);
+        ShowShellMessage(IDS_NOWINDOWRESOURCE);
         return 0;
     }
     NumberOfMDIChildren += nWeight;

@@ -7,9 +7,7 @@
 #pragma once
 
 #include "platform/core/wintypes.h"
-
-/* String number of the invoice window's class, which counts 2. */
-constexpr UINT IDS_INVOICECLASS = 20;
+#include "resources/ids/app.h"
 
 /* Creates a document window of the class named by string idsClass, with the
 ** title and the program's creation data (left to the MDI client: position

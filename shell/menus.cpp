@@ -15,20 +15,12 @@
 #include "kit/globals.h"
 #include "kit/private_messages.h"
 #include "kit/profile.h"
+#include "resources/ids/app.h"
 #include "shell/toolbar.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-
-/* String numbers. */
-static constexpr UINT IDS_CLASSDRAWER = 17;       /* "CE" */
-static constexpr UINT IDS_CLASSINVOICE = 20;      /* "CK" */
-static constexpr UINT IDS_EXCLUDECLIENT = 224;    /* "EVRSWH" */
-static constexpr UINT IDS_EXCLUDEPRO = 225;
-static constexpr UINT IDS_EXCLUDEACT = 226;
-static constexpr UINT IDS_EXCLUDETIMER = 227;     /* "EVSWH" */
-static constexpr UINT IDS_EXCLUDESORT = 237;      /* "FTONX" */
 
 static const char szMenuLoadFailure[] = "Menu Load Failure";
 static const char szAnalysis[] = " a&nalysis...";
@@ -141,10 +133,10 @@ static FORMSMENUKIND FormsMenuKind(HWND hwnd)
     char szClass[16], szWant[16];
     if (!hwnd || !GetClassName(hwnd, szClass, sizeof(szClass)))
         return FORMS_NEWFORM;
-    LoadString(hInst, IDS_CLASSDRAWER, szWant, sizeof(szWant));
+    LoadString(hInst, IDS_DRAWERWINDOWCLASS, szWant, sizeof(szWant));
     if (strcasecmp(szClass, szWant) == 0)
         return FORMS_DRAWER;
-    LoadString(hInst, IDS_CLASSINVOICE, szWant, sizeof(szWant));
+    LoadString(hInst, IDS_INVOICECLASS, szWant, sizeof(szWant));
     if (strcasecmp(szClass, szWant) == 0)
         return FORMS_INVOICE;
     return FORMS_NEWFORM;

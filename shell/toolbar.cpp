@@ -24,6 +24,7 @@
 #include "platform/mdi.h"
 #include "platform/metrics.h"
 #include "platform/window.h"
+#include "resources/ids/app.h"
 #include "shell/classes.h"
 #include "kit/drawing.h"
 #include "kit/globals.h"
@@ -37,8 +38,6 @@
 #include <cstdio>
 #include <cstring>
 
-/* String numbers. */
-static constexpr UINT IDS_TOOLBARFONTINVALID = 325;  /* "Tool Bar font invalid." */
 static const char szAccelerators[] = "A1";
 static const char szButtonClass[] = "Button";
 
@@ -51,12 +50,12 @@ struct TOOLBARITEMDEF {
     const char* pszIcon;      /* nullptr: the clock stands in its place */
 };
 static const TOOLBARITEMDEF aItemDefs[TOOLBAR_ITEMS] = {
-    {4, "I6"},   /* "CJ" the work form window (hosted dialog) */
-    {6, "I2"},   /* "C1" billing drawers */
-    {7, "I3"},   /* "C2" clients */
-    {8, "I4"},   /* "C3" professionals */
-    {9, "I5"},   /* "C4" activities */
-    {10, nullptr}, /* "C5" timer */
+    {IDS_FORMCLASS, "I6"},            /* the work form window (hosted dialog) */
+    {IDS_DRAWERSCLASS, "I2"},         /* billing drawers */
+    {IDS_CLIENTSCLASS, "I3"},
+    {IDS_PROFESSIONALSCLASS, "I4"},
+    {IDS_ACTIVITIESCLASS, "I5"},
+    {IDS_TIMERCLASS, nullptr},
 };
 
 /* Per item: its caption and icon, and the window it opened. */
@@ -563,7 +562,7 @@ static LRESULT ToolBarCreate(HWND hwnd)
     CreateWindow(szButtonClass, "", WS_CHILD | BS_OWNERDRAW, 0, 0, 0, 0, hwnd, IDC_TOOLBARDOWN, hInst, nullptr);
 
     char szClock[8];
-    LoadString(hInst, 5, szClock, sizeof(szClock));
+    LoadString(hInst, IDS_TOOLBARTIMECLASS, szClock, sizeof(szClock));
     hwndToolBarTime =
         CreateWindow(szClock, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, hwnd, IDC_TOOLBARTIME, hInst, nullptr);
     if (hwndToolBarTime)

@@ -20,6 +20,7 @@
 #include "platform/mdi.h"
 #include "platform/metrics.h"
 #include "platform/window.h"
+#include "resources/ids/app.h"
 #include "shell/classes.h"
 #include "kit/globals.h"
 #include "kit/help.h"
@@ -28,16 +29,8 @@
 #include "kit/profile.h"
 #include "kit/store_host.h"
 
-
 #include <cstdio>
 #include <cstdlib>
-
-/* String numbers. */
-static constexpr UINT IDS_APPNAME = 0;         /* "Cardinex" */
-static constexpr UINT IDS_FRAMECLASS = 1;      /* "CRDXMAIN" */
-static constexpr UINT IDS_CANNOTCREATE = 320;  /* "Cannot create window." */
-static constexpr UINT IDS_NOMDICLIENT = 321;   /* "Cannot find MDICLIENT." */
-static constexpr UINT IDS_CANNOTREGISTER = 322; /* "Cannot register class." */
 
 /* The bitmaps "B1" to "B8", in this order. */
 static HBITMAP* const aphbmp[8] = {
@@ -147,7 +140,7 @@ HWND InitApplication(HINSTANCE hInstance, int nCmdShow)
 
     /* 16-19. */
     if (!hwndFrame)
-        FatalError(IDS_CANNOTCREATE);
+        FatalError(IDS_CANNOTCREATEWINDOW);
     PostMessage(hwndFrame, PM_STARTUP, 0, 0);
     if (!hwndMDIClient)
         FatalError(IDS_NOMDICLIENT);

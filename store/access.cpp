@@ -30,6 +30,7 @@
 #include "platform/core/memory.h"
 #include "platform/core/message_box.h"
 #include "platform/core/strings.h"
+#include "resources/ids/app.h"
 
 #include <cstring>
 
@@ -614,7 +615,7 @@ SHORT dbnStatusTranslation(SHORT status)
     case S_OKAY:
         if (dbnOverflow) {
             dbnOverflow = FALSE;
-            dbnMessageBox(398);
+            dbnMessageBox(IDS_DBLIMIT);
             return DBV_LIMIT;
         }
         return DBV_OK;
@@ -623,15 +624,15 @@ SHORT dbnStatusTranslation(SHORT status)
     case 3: return DBV_DUPLICATE;
     case 5: return DBV_FAILED;
     case S_INVALIDREQUEST: return DBV_INVALID;
-    case -919: dbnMessageBox(349); return DBV_FAILED;
+    case -919: dbnMessageBox(IDS_WRITEERROR); return DBV_FAILED;
     case -914:
-    case -912: dbnMessageBox(350); return DBV_FAILED;
-    case -904: dbnMessageBox(354); return DBV_NOROOM;
-    case -900: dbnMessageBox(392); return DBV_NOROOM;
-    case -35: dbnMessageBox(395); return DBV_FAILED;
-    case -4: dbnMessageBox(393); return DBV_FAILED;
+    case -912: dbnMessageBox(IDS_READERROR); return DBV_FAILED;
+    case -904: dbnMessageBox(IDS_NOMEMORY); return DBV_NOROOM;
+    case -900: dbnMessageBox(IDS_DISKFULL); return DBV_NOROOM;
+    case -35: dbnMessageBox(IDS_DBPATHTOOLONG); return DBV_FAILED;
+    case -4: dbnMessageBox(IDS_DBCORRUPT); return DBV_FAILED;
     }
-    dbnMessageBox(397);
+    dbnMessageBox(IDS_DBUNEXPECTED);
     return DBV_FAILED;
 }
 

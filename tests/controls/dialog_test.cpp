@@ -17,6 +17,7 @@
 #include "platform/mdi.h"
 #include "platform/metrics.h"
 #include "resources/app.h"
+#include "resources/ids/app.h"
 
 using namespace cx::platform;
 
@@ -388,10 +389,10 @@ BOOL SAMPLEDLG(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
     if (msg == WM_INITDIALOG) {
         EXPECT_EQ(lParam, 1234);
         /* The template's limit holds for the name field. */
-        SetDlgItemText(hDlg, 101, std::string(50, 'x').c_str());
-        EXPECT_EQ(GetWindowTextLength(GetDlgItem(hDlg, 101)), 35);
+        SetDlgItemText(hDlg, IDC_SAMPLE_NAME, std::string(50, 'x').c_str());
+        EXPECT_EQ(GetWindowTextLength(GetDlgItem(hDlg, IDC_SAMPLE_NAME)), 35);
         char cls[16] = {};
-        GetClassName(GetDlgItem(hDlg, 104), cls, sizeof cls);
+        GetClassName(GetDlgItem(hDlg, IDC_SAMPLE_SWATCH), cls, sizeof cls);
         EXPECT_STREQ(cls, "CN");
         RECT rc{0, 0, 4, 8};
         MapDialogRect(hDlg, &rc);

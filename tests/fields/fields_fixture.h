@@ -17,12 +17,14 @@
 #include "platform/core/profile.h"
 #include "resources/app.h"
 #include "kit/private_messages.h"
+#include "resources/ids/app.h"
 #include "tests/platform/scratch.h"
 
 /* Controls of the "FIELDTEST" template. */
 enum : int {
-    kFrom = 201, kTo = 202, kRate = 203, kPercent = 204, kHours = 205, kCopies = 206, kName = 207,
-    kRounding = 208, kPayment = 209, kTermClient = 211, kTermPro = 212, kTermAct = 213, kTermPrj = 214
+    kFrom = IDC_FT_FROM, kTo = IDC_FT_TO, kRate = IDC_FT_RATE, kPercent = IDC_FT_PERCENT, kHours = IDC_FT_HOURS,
+    kCopies = IDC_FT_COPIES, kName = IDC_FT_NAME, kRounding = IDC_FT_ROUNDING, kPayment = IDC_FT_PAYMENT,
+    kTermClient = IDC_FT_TERMCLIENT, kTermPro = IDC_FT_TERMPRO, kTermAct = IDC_FT_TERMACT, kTermPrj = IDC_FT_TERMPRJ
 };
 
 struct Box {

@@ -12,6 +12,8 @@
 #include "platform/core/resource.h"
 #include "platform/core/strings.h"
 #include "resources/app.h"
+#include "resources/ids/app.h"
+#include "resources/ids/setup.h"
 #include "tests/resources/app_module.h"
 #include "setup/resources.h"
 
@@ -145,6 +147,18 @@ TEST_F(StringTable, TheInstallerHasItsOwnNumbers)
     EXPECT_EQ(load(79 + 5 * 6 + 2), "Attorney");
     CxRegisterAppResources();
     EXPECT_EQ(load(193), "D49");
+}
+
+// The generated names of each module stand for that module's numbers.
+TEST_F(StringTable, NamesStandForTheirModulesNumbers)
+{
+    EXPECT_EQ(IDS_ABORTDIALOG, 193u);
+    EXPECT_EQ(load(IDS_ABORTDIALOG), "D49");
+    EXPECT_EQ(load(IDS_LOGONDIALOG), "D37");
+    CxRegisterSetupResources();
+    EXPECT_EQ(IDS_SETUP_REALMODE, 193u);
+    EXPECT_EQ(load(IDS_SETUP_DEFAULTDIR), "C:\\CARDINEX");
+    CxRegisterAppResources();
 }
 
 TEST_F(StringTable, TerminologyGroupsComeInStepsOfFive)

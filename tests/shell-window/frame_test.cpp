@@ -12,6 +12,7 @@
 #include "platform/mdi.h"
 #include "platform/menu.h"
 #include "platform/window.h"
+#include "resources/ids/app.h"
 #include "shell/frame.h"
 #include "kit/globals.h"
 #include "kit/help.h"
@@ -25,9 +26,6 @@
 #include <vector>
 
 namespace {
-
-constexpr UINT IDS_CLIENTS = 7;   /* "C2" */
-constexpr UINT IDS_INVOICE = 20;  /* "CK" */
 
 std::string Setting(const char* section, const char* key)
 {
@@ -132,23 +130,23 @@ TEST_F(Frame, ASecondStartRestoresAMinimisedFrameWithoutActivatingIt)
 TEST_F(Frame, TheWeightedCountRefusesTheSixteenthPlace)
 {
     Start();
-    UseTestClass(IDS_CLIENTS, TestDocKind{});
+    UseTestClass(IDS_CLIENTSCLASS, TestDocKind{});
     TestDocKind invoice;
     invoice.nWeight = 2;
-    UseTestClass(IDS_INVOICE, invoice);
+    UseTestClass(IDS_INVOICECLASS, invoice);
 
     for (int i = 0; i < 14; ++i)
-        ASSERT_NE(OpenDoc(IDS_CLIENTS), 0) << i;
+        ASSERT_NE(OpenDoc(IDS_CLIENTSCLASS), 0) << i;
     EXPECT_EQ(NumberOfMDIChildren, 14);
 
     /* An invoice window needs two free places. */
-    EXPECT_EQ(OpenDoc(IDS_INVOICE), 0);
+    EXPECT_EQ(OpenDoc(IDS_INVOICECLASS), 0);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Too many Cardinex windows open.");
     EXPECT_EQ(boxes[0].caption, "Error");
 
-    EXPECT_NE(OpenDoc(IDS_CLIENTS), 0);   /* the 15th place */
-    EXPECT_EQ(OpenDoc(IDS_CLIENTS), 0);
+    EXPECT_NE(OpenDoc(IDS_CLIENTSCLASS), 0);   /* the 15th place */
+    EXPECT_EQ(OpenDoc(IDS_CLIENTSCLASS), 0);
     EXPECT_EQ(boxes.size(), 2u);
     EXPECT_EQ(NumberOfMDIChildren, 15);
 
@@ -156,7 +154,7 @@ TEST_F(Frame, TheWeightedCountRefusesTheSixteenthPlace)
     SendMessage(hwndMDIClient, WM_MDIDESTROY, g_testDocs[0], 0);
     Drain();
     EXPECT_EQ(NumberOfMDIChildren, 13);
-    EXPECT_NE(OpenDoc(IDS_INVOICE), 0);
+    EXPECT_NE(OpenDoc(IDS_INVOICECLASS), 0);
     EXPECT_EQ(NumberOfMDIChildren, 15);
 }
 
@@ -176,9 +174,9 @@ TEST_F(Frame, AWindowThatRefusesToCloseKeepsEverythingOpen)
     Start();
     TestDocKind refusing;
     refusing.bRefuseClose = TRUE;
-    UseTestClass(IDS_CLIENTS, refusing);
-    OpenDoc(IDS_CLIENTS, "A");
-    OpenDoc(IDS_CLIENTS, "B");
+    UseTestClass(IDS_CLIENTSCLASS, refusing);
+    OpenDoc(IDS_CLIENTSCLASS, "A");
+    OpenDoc(IDS_CLIENTSCLASS, "B");
     ASSERT_EQ(g_testDocs.size(), 2u);
 
     SendMessage(hwndFrame, WM_CLOSE, 0, 0);
@@ -195,9 +193,9 @@ TEST_F(Frame, TheBackupQuestionComesLastAndCancelKeepsTheProgram)
 {
     WriteSettings("[BackupDefaults]\nModified=1\n");
     Start();
-    UseTestClass(IDS_CLIENTS, TestDocKind{});
-    OpenDoc(IDS_CLIENTS, "A");
-    OpenDoc(IDS_CLIENTS, "B");
+    UseTestClass(IDS_CLIENTSCLASS, TestDocKind{});
+    OpenDoc(IDS_CLIENTSCLASS, "A");
+    OpenDoc(IDS_CLIENTSCLASS, "B");
 
     answers = {IDCANCEL};
     SendMessage(hwndFrame, WM_CLOSE, 0, 0);
@@ -308,8 +306,8 @@ TEST_F(Frame, ClipboardCommandsGoToTheFocusedControl)
 TEST_F(Frame, AltZeroFocusesTheLaunchPadAndBeepsWhenItHasIt)
 {
     Start();
-    UseTestClass(IDS_CLIENTS, TestDocKind{});
-    HWND hwndDoc = OpenDoc(IDS_CLIENTS);
+    UseTestClass(IDS_CLIENTSCLASS, TestDocKind{});
+    HWND hwndDoc = OpenDoc(IDS_CLIENTSCLASS);
     SetFocus(hwndDoc);
     Key('0', false, true);
     EXPECT_EQ(GetFocus(), hwndToolBar);
@@ -321,9 +319,9 @@ TEST_F(Frame, AltZeroFocusesTheLaunchPadAndBeepsWhenItHasIt)
 TEST_F(Frame, ClosingWindowsInAnyOrderLeavesNoDanglingState)
 {
     Start();
-    UseTestClass(IDS_CLIENTS, TestDocKind{});
+    UseTestClass(IDS_CLIENTSCLASS, TestDocKind{});
     for (int i = 0; i < 4; ++i)
-        OpenDoc(IDS_CLIENTS);
+        OpenDoc(IDS_CLIENTSCLASS);
     /* The middle ones first, then through the frame's own destruction. */
     DestroyWindow(g_testDocs[2]);
     DestroyWindow(g_testDocs[1]);

@@ -13,15 +13,13 @@
 #include "platform/timer.h"
 #include "platform/window.h"
 #include "kit/globals.h"
+#include "resources/ids/app.h"
 #include "shell/mdichild.h"
 #include "shell/menus.h"
 
 #include <random>
 
 namespace {
-
-constexpr UINT IDS_CLIENTS = 7;
-constexpr UINT IDS_PROFESSIONALS = 8;
 
 std::mt19937 g_rng(20261221);
 HOOKPROC g_pfnNextHook = nullptr;
@@ -56,7 +54,7 @@ TEST_F(Input, RandomKeysAndClicksLeaveTheProgramWhole)
 {
     Start();
     UseRecordWindows();
-    OpenDoc(IDS_CLIENTS);
+    OpenDoc(IDS_CLIENTSCLASS);
     g_pfnNextHook = SetWindowsHook(WH_MSGFILTER, MENUKEYSHOOK);
     SetTimer(0, 0, 10, HEARTBEAT);
 
@@ -108,7 +106,7 @@ TEST_F(Input, RandomKeysAndClicksLeaveTheProgramWhole)
         }
         case 6:
             if (g_testDocs.size() < 8)
-                InitMDICreate(rng() % 2 ? IDS_CLIENTS : IDS_PROFESSIONALS, "Doc", 0);
+                InitMDICreate(rng() % 2 ? IDS_CLIENTSCLASS : IDS_PROFESSIONALSCLASS, "Doc", 0);
             break;
         default:
             if (!g_testDocs.empty() && hwndMDIClient)

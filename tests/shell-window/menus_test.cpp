@@ -11,6 +11,7 @@
 #include "platform/menu.h"
 #include "platform/window.h"
 #include "kit/globals.h"
+#include "resources/ids/app.h"
 #include "shell/menus.h"
 #include "kit/profile.h"
 
@@ -18,14 +19,6 @@
 #include <string>
 
 namespace {
-
-constexpr UINT IDS_NEWFORM = 4;       /* "CJ" */
-constexpr UINT IDS_CLIENTS = 7;       /* "C2" */
-constexpr UINT IDS_PROFESSIONALS = 8; /* "C3" */
-constexpr UINT IDS_ACTIVITIES = 9;    /* "C4" */
-constexpr UINT IDS_TIMER = 10;        /* "C5" */
-constexpr UINT IDS_DRAWER = 17;       /* "CE" */
-constexpr UINT IDS_INVOICE = 20;      /* "CK" */
 
 std::string ItemText(HMENU hmenu, UINT id, UINT flags = MF_BYCOMMAND)
 {
@@ -85,9 +78,9 @@ TEST_F(Menus, TheBarFollowsTheActiveDocumentWindow)
     Start();
     UseRecordWindows();
 
-    HWND hwndClients = OpenDoc(IDS_CLIENTS);
+    HWND hwndClients = OpenDoc(IDS_CLIENTSCLASS);
     EXPECT_EQ(GetMenu(hwndFrame), GetLoadedMenu(MENU_CLIENTS));
-    HWND hwndPros = OpenDoc(IDS_PROFESSIONALS);
+    HWND hwndPros = OpenDoc(IDS_PROFESSIONALSCLASS);
     EXPECT_EQ(GetMenu(hwndFrame), GetLoadedMenu(MENU_PROFESSIONALS));
 
     SendMessage(hwndMDIClient, WM_MDIACTIVATE, hwndClients, 0);
@@ -109,10 +102,10 @@ TEST_F(Menus, OnlyTheCurrentAndThePreviousMenuStayLoaded)
 {
     Start();
     UseRecordWindows();
-    OpenDoc(IDS_CLIENTS);
+    OpenDoc(IDS_CLIENTSCLASS);
     HMENU hClients = GetLoadedMenu(MENU_CLIENTS);
-    OpenDoc(IDS_PROFESSIONALS);
-    OpenDoc(IDS_ACTIVITIES);
+    OpenDoc(IDS_PROFESSIONALSCLASS);
+    OpenDoc(IDS_ACTIVITIESCLASS);
     EXPECT_EQ(GetLoadedMenu(MENU_CLIENTS), 0);
     EXPECT_FALSE(IsMenu(hClients));
     EXPECT_NE(GetLoadedMenu(MENU_PROFESSIONALS), 0);
@@ -138,13 +131,13 @@ TEST_F(Menus, TheTerminologyNamesThePopUpsAndItems)
     EXPECT_EQ(ItemText(hView, 5, MF_BYPOSITION), "P&rocedure"); /* L, K, P and E are taken */
 
     UseRecordWindows();
-    OpenDoc(IDS_CLIENTS);
+    OpenDoc(IDS_CLIENTSCLASS);
     HMENU hClients = GetMenu(hwndFrame);
     EXPECT_EQ(ItemText(hClients, 0, MF_BYPOSITION), "&Patient");
     EXPECT_EQ(ItemText(hClients, IDM_CLIENTANALYSIS), "Patient a&nalysis...");
-    OpenDoc(IDS_PROFESSIONALS);
+    OpenDoc(IDS_PROFESSIONALSCLASS);
     EXPECT_EQ(ItemText(GetMenu(hwndFrame), 0, MF_BYPOSITION), "Es&tate");
-    OpenDoc(IDS_ACTIVITIES);
+    OpenDoc(IDS_ACTIVITIESCLASS);
     EXPECT_EQ(ItemText(GetMenu(hwndFrame), 0, MF_BYPOSITION), "&Procedure");
 }
 
@@ -173,12 +166,12 @@ TEST_F(Menus, TheFormsMenuFitsTheWindowItServes)
     Start();
     TestDocKind forms;
     forms.nMenu = MENU_FORMS;
-    UseTestClass(IDS_NEWFORM, forms);
-    UseTestClass(IDS_DRAWER, forms);
-    UseTestClass(IDS_INVOICE, forms);
+    UseTestClass(IDS_FORMCLASS, forms);
+    UseTestClass(IDS_DRAWERWINDOWCLASS, forms);
+    UseTestClass(IDS_INVOICECLASS, forms);
 
     /* A new work form: the client sort, import and export, no invoicing. */
-    OpenDoc(IDS_NEWFORM);
+    OpenDoc(IDS_FORMCLASS);
     HMENU hmenu = GetMenu(hwndFrame);
     ASSERT_EQ(hmenu, GetLoadedMenu(MENU_FORMS));
     HMENU hSort = GetSubMenu(GetSubMenu(hmenu, 2), 3);
@@ -194,7 +187,7 @@ TEST_F(Menus, TheFormsMenuFitsTheWindowItServes)
     EXPECT_TRUE(Checked(hmenu, static_cast<UINT>(NEWWIPScolLayout.nSortCmd)));
 
     /* The work-forms drawer: the taxable sort, invoicing, no import. */
-    OpenDoc(IDS_DRAWER);
+    OpenDoc(IDS_DRAWERWINDOWCLASS);
     EXPECT_EQ(GetMenuItemID(hSort, 0), IDM_SORTTAXABLE);
     EXPECT_FALSE(Has(hmenu, IDM_SORTCLIENT));
     EXPECT_FALSE(Grayed(hmenu, IDM_MAKEINVOICE));
@@ -202,7 +195,7 @@ TEST_F(Menus, TheFormsMenuFitsTheWindowItServes)
     EXPECT_TRUE(Grayed(hmenu, IDM_IMPORT));
 
     /* An invoice window: as the drawer, without invoicing and export. */
-    OpenDoc(IDS_INVOICE);
+    OpenDoc(IDS_INVOICECLASS);
     EXPECT_EQ(GetMenuItemID(hSort, 0), IDM_SORTTAXABLE);
     EXPECT_TRUE(Grayed(hmenu, IDM_MAKEINVOICE));
     EXPECT_TRUE(Grayed(hmenu, IDM_EXPORT));
@@ -220,8 +213,8 @@ TEST_F(Menus, ItemsAreEnabledByAskingTheActiveWindow)
     Start();
     TestDocKind clients;
     clients.nMenu = MENU_CLIENTS;
-    UseTestClass(IDS_CLIENTS, clients);
-    HWND hwndDoc = OpenDoc(IDS_CLIENTS);
+    UseTestClass(IDS_CLIENTSCLASS, clients);
+    HWND hwndDoc = OpenDoc(IDS_CLIENTSCLASS);
     HMENU hRecord = GetSubMenu(GetMenu(hwndFrame), 0);
 
     SendMessage(hwndFrame, WM_INITMENUPOPUP, hRecord, 0);
@@ -239,8 +232,8 @@ TEST_F(Menus, FindWhereTheMenuHasNoneBeeps)
     Start();
     TestDocKind timer;
     timer.nMenu = MENU_TIMER;
-    UseTestClass(IDS_TIMER, timer);
-    OpenDoc(IDS_TIMER);
+    UseTestClass(IDS_TIMERCLASS, timer);
+    OpenDoc(IDS_TIMERCLASS);
     ASSERT_EQ(GetMenu(hwndFrame), GetLoadedMenu(MENU_TIMER));
     Key(VK_F2);
     EXPECT_EQ(nBeeps, 1);

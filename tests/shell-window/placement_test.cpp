@@ -8,14 +8,13 @@
 #include "platform/metrics.h"
 #include "platform/window.h"
 #include "kit/globals.h"
+#include "resources/ids/app.h"
 #include "shell/menus.h"
 #include "shell/placement.h"
 
 #include <vector>
 
 namespace {
-
-constexpr UINT IDS_CLIENTS = 7;
 
 RECT RectInClient(HWND hwnd)
 {
@@ -39,7 +38,7 @@ TEST_F(Placement, TheFirstWindowGoesToTheOriginAndLaterOnesAvoidOthers)
 {
     Start();
     SizeFrameClient(900, 600);
-    UseTestClass(IDS_CLIENTS, TestDocKind{});
+    UseTestClass(IDS_CLIENTSCLASS, TestDocKind{});
     RECT rcPref = {0, 0, 200, 150};
     RECT rc;
     ASSERT_TRUE(GetBestWindowRect(hwndMDIClient, 0, 10, &rcPref, nullptr, &rc));
@@ -79,7 +78,7 @@ TEST_F(Placement, TheCascadeKeepsTheStackingOrder)
     SizeFrameClient(900, 600);
     TestDocKind kind;
     kind.preferred = {300, 200};
-    UseTestClass(IDS_CLIENTS, kind);
+    UseTestClass(IDS_CLIENTSCLASS, kind);
     HWND a = Place(400, 300, 100, 100);
     HWND b = Place(10, 300, 120, 100);
     HWND c = Place(200, 20, 150, 100);          /* topmost */
@@ -114,7 +113,7 @@ TEST_F(Placement, AWideCascadeWrapsBothWaysIndependently)
     SizeFrameClient(600, 700);
     TestDocKind kind;
     kind.preferred = {100, 80};
-    UseTestClass(IDS_CLIENTS, kind);
+    UseTestClass(IDS_CLIENTSCLASS, kind);
     std::vector<HWND> docs;
     for (int i = 0; i < 30; ++i)
         docs.push_back(Place(0, 0, 50, 50));

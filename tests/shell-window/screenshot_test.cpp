@@ -13,6 +13,7 @@
 #include "platform/window.h"
 #include "platform/win/window_surface.h"
 #include "kit/globals.h"
+#include "resources/ids/app.h"
 #include "shell/menus.h"
 #include "kit/private_messages.h"
 
@@ -22,9 +23,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr UINT IDS_CLIENTS = 7;       /* "C2" */
-constexpr UINT IDS_PROFESSIONALS = 8; /* "C3" */
 
 /* A document window that lists a few names, as a record list would. */
 LRESULT LISTDOCPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -65,14 +63,14 @@ TEST_F(Screenshot, TheFrameWithTwoDocumentWindows)
 {
     Start();
     SizeFrameClient(900, 560);
-    for (UINT ids : {IDS_CLIENTS, IDS_PROFESSIONALS}) {
+    for (UINT ids : {IDS_CLIENTSCLASS, IDS_PROFESSIONALSCLASS}) {
         char szName[8];
         LoadString(1, ids, szName, sizeof(szName));
         UnregisterClass(szName, 1);
         WNDCLASS wc = {};
         wc.lpfnWndProc = LISTDOCPROC;
         wc.hInstance = 1;
-        wc.hIcon = LoadIcon(1, ids == IDS_CLIENTS ? "I3" : "I4");
+        wc.hIcon = LoadIcon(1, ids == IDS_CLIENTSCLASS ? "I3" : "I4");
         wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
         wc.lpszClassName = szName;
         ASSERT_NE(RegisterClass(&wc), 0);

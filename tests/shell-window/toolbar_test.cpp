@@ -11,13 +11,12 @@
 #include "platform/mdi.h"
 #include "platform/window.h"
 #include "kit/globals.h"
+#include "resources/ids/app.h"
 #include "shell/menus.h"
 #include "kit/private_messages.h"
 #include "shell/toolbar.h"
 
 namespace {
-
-constexpr UINT IDS_CLIENTS = 7;   /* "C2", the window of item 2 */
 
 int LaunchPadWidth()
 {
@@ -196,7 +195,7 @@ TEST_F(LaunchPad, ClicksSelectAndDoubleClicksOpen)
     WriteSettings("[ViewFlagDefaults]\nViewFlags=0\n");   /* pitch 42, items from y 10 */
     Start();
     SizeFrameClient(600, 500);
-    UseTestClass(IDS_CLIENTS, TestDocKind{});
+    UseTestClass(IDS_CLIENTSCLASS, TestDocKind{});
     Click(hwndToolBar, 20, 10 + 2 * 42 + 5);
     EXPECT_EQ(GetFocus(), hwndToolBar);
     EXPECT_EQ(ToolBarState()->nCurToolBarSelectPos, 2);
@@ -232,7 +231,7 @@ TEST_F(LaunchPad, ClicksSelectAndDoubleClicksOpen)
 TEST_F(LaunchPad, AltDigitsOpenTheItems)
 {
     Start();
-    UseTestClass(IDS_CLIENTS, TestDocKind{});
+    UseTestClass(IDS_CLIENTSCLASS, TestDocKind{});
     Key('3', false, true);
     EXPECT_NE(ToolBarItemWindow(TOOLBAR_CLIENT), 0);
     EXPECT_EQ(ToolBarState()->nCurToolBarSelectPos, TOOLBAR_CLIENT);
