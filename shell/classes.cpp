@@ -20,6 +20,7 @@
 #include "resources/ids/app.h"
 #include "shell/frame.h"
 #include "kit/globals.h"
+#include "kit/unavailable.h"
 #include "shell/toolbar.h"
 
 #include <cstring>
@@ -39,31 +40,32 @@ struct CLASSDEF {
     int cbWndExtra;
     CLASSICON eIcon;
     const char* pszIcon;   /* ICON_RESOURCE: the icon's name */
+    const char* pszName;   /* what the user calls its window, for the "not available" message */
 };
 
 static const CLASSDEF aClasses[] = {
-    /* 1 */ {IDS_FRAMECLASS, MAINWNDPROC, 0, 0, ICON_RESOURCE, "I1"},                    /* "CRDXMAIN" frame */
-    /* 2 */ {IDS_TOOLBARCLASS, TOOLBARWNDPROC, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 0, ICON_NONE, nullptr}, /* "C9" launch pad */
-    /* 3 */ {IDS_TOOLBARTIMECLASS, TOOLBARTIMEWNDPROC, CS_DBLCLKS, 6, ICON_NONE, nullptr},     /* "C0" launch pad clock */
-    /* 4 */ {IDS_DRAWERSCLASS, PLACEHOLDERWNDPROC, 0, 0, ICON_RESOURCE, "I2"},             /* "C1" billing drawers */
-    /* 5 */ {IDS_CLIENTSCLASS, PLACEHOLDERWNDPROC, 0, 0, ICON_RESOURCE, "I3"},             /* "C2" clients */
-    /* 6 */ {IDS_PROFESSIONALSCLASS, PLACEHOLDERWNDPROC, 0, 0, ICON_RESOURCE, "I4"},             /* "C3" professionals */
-    /* 7 */ {IDS_ACTIVITIESCLASS, PLACEHOLDERWNDPROC, 0, 0, ICON_RESOURCE, "I5"},             /* "C4" activities */
-    /* 8 */ {IDS_TIMERCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 6, ICON_NONE, nullptr}, /* "C5" timer */
-    /* 9 */ {IDS_LISTVIEWCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 6, ICON_NONE, nullptr}, /* "CL" list view */
-    /* 10 */ {IDS_ROLODEXCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 2, ICON_NONE, nullptr}, /* "C7" rolodex */
-    /* 11 */ {IDS_ADDRESSBOOKCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 2, ICON_NONE, nullptr}, /* "CA" address book */
-    /* 12 */ {IDS_CLOCKCLASS, PLACEHOLDERWNDPROC, 0, 2, ICON_NONE, nullptr},            /* "CB" clock */
-    /* 13 */ {IDS_FILECABINETCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 2, ICON_NONE, nullptr}, /* "CC" file cabinet */
-    /* 14 */ {IDS_DRAWERCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 2, ICON_NONE, nullptr}, /* "CD" drawer */
-    /* 15 */ {IDS_DRAWERWINDOWCLASS, PLACEHOLDERWNDPROC, 0, 2, ICON_APPLICATION, nullptr},     /* "CE" drawer window */
-    /* 16 */ {IDS_FOLDERCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 2, ICON_NONE, nullptr}, /* "CH" folder */
-    /* 17 */ {IDS_PINBOARDCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 2, ICON_NONE, nullptr}, /* "CI" pin board */
-    /* 18 */ {IDS_FORMCLASS, PLACEHOLDERWNDPROC, 0, 2, ICON_APPLICATION, nullptr},      /* "CJ" dialog window */
-    /* 19 */ {IDS_INVOICECLASS, PLACEHOLDERWNDPROC, 0, 2, ICON_RESOURCE, "II"},           /* "CK" invoice window */
-    /* 20 */ {IDS_PREVIEWCLASS, PLACEHOLDERWNDPROC, 0, 2, ICON_NONE, nullptr},            /* "CM" print preview */
-    /* 21 */ {IDS_SWATCHCLASS, PLACEHOLDERWNDPROC, 0, 4, ICON_NONE, nullptr},            /* "CN" colour swatch */
-    /* 22 */ {IDS_INVOICETOTALCLASS, PLACEHOLDERWNDPROC, 0, 2, ICON_NONE, nullptr},            /* "CP" invoice total */
+    /* 1 */ {IDS_FRAMECLASS, MAINWNDPROC, 0, 0, ICON_RESOURCE, "I1", "Cardinex"}, /* "CRDXMAIN" frame */
+    /* 2 */ {IDS_TOOLBARCLASS, TOOLBARWNDPROC, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 0, ICON_NONE, nullptr, "The launch pad"}, /* "C9" launch pad */
+    /* 3 */ {IDS_TOOLBARTIMECLASS, TOOLBARTIMEWNDPROC, CS_DBLCLKS, 6, ICON_NONE, nullptr, "The launch pad clock"}, /* "C0" launch pad clock */
+    /* 4 */ {IDS_DRAWERSCLASS, PLACEHOLDERWNDPROC, 0, 0, ICON_RESOURCE, "I2", "Billing"}, /* "C1" billing drawers */
+    /* 5 */ {IDS_CLIENTSCLASS, PLACEHOLDERWNDPROC, 0, 0, ICON_RESOURCE, "I3", "The client list"}, /* "C2" clients */
+    /* 6 */ {IDS_PROFESSIONALSCLASS, PLACEHOLDERWNDPROC, 0, 0, ICON_RESOURCE, "I4", "The professional list"}, /* "C3" professionals */
+    /* 7 */ {IDS_ACTIVITIESCLASS, PLACEHOLDERWNDPROC, 0, 0, ICON_RESOURCE, "I5", "The activity list"}, /* "C4" activities */
+    /* 8 */ {IDS_TIMERCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 6, ICON_NONE, nullptr, "The timer"}, /* "C5" timer */
+    /* 9 */ {IDS_LISTVIEWCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 6, ICON_NONE, nullptr, "The list view"}, /* "CL" list view */
+    /* 10 */ {IDS_ROLODEXCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 2, ICON_NONE, nullptr, "The rolodex"}, /* "C7" rolodex */
+    /* 11 */ {IDS_ADDRESSBOOKCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 2, ICON_NONE, nullptr, "The address book"}, /* "CA" address book */
+    /* 12 */ {IDS_CLOCKCLASS, PLACEHOLDERWNDPROC, 0, 2, ICON_NONE, nullptr, "The clock"}, /* "CB" clock */
+    /* 13 */ {IDS_FILECABINETCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 2, ICON_NONE, nullptr, "The file cabinet"}, /* "CC" file cabinet */
+    /* 14 */ {IDS_DRAWERCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 2, ICON_NONE, nullptr, "The drawer"}, /* "CD" drawer */
+    /* 15 */ {IDS_DRAWERWINDOWCLASS, PLACEHOLDERWNDPROC, 0, 2, ICON_APPLICATION, nullptr, "The drawer window"}, /* "CE" drawer window */
+    /* 16 */ {IDS_FOLDERCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 2, ICON_NONE, nullptr, "The folder"}, /* "CH" folder */
+    /* 17 */ {IDS_PINBOARDCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 2, ICON_NONE, nullptr, "The pin board"}, /* "CI" pin board */
+    /* 18 */ {IDS_FORMCLASS, PLACEHOLDERWNDPROC, 0, 2, ICON_APPLICATION, nullptr, "The work form"}, /* "CJ" dialog window */
+    /* 19 */ {IDS_INVOICECLASS, PLACEHOLDERWNDPROC, 0, 2, ICON_RESOURCE, "II", "The invoice window"}, /* "CK" invoice window */
+    /* 20 */ {IDS_PREVIEWCLASS, PLACEHOLDERWNDPROC, 0, 2, ICON_NONE, nullptr, "Print preview"}, /* "CM" print preview */
+    /* 21 */ {IDS_SWATCHCLASS, PLACEHOLDERWNDPROC, 0, 4, ICON_NONE, nullptr, "The colour swatch"}, /* "CN" colour swatch */
+    /* 22 */ {IDS_INVOICETOTALCLASS, PLACEHOLDERWNDPROC, 0, 2, ICON_NONE, nullptr, "The invoice total"}, /* "CP" invoice total */
 };
 static constexpr int nClasses = static_cast<int>(sizeof(aClasses) / sizeof(aClasses[0]));
 
@@ -103,4 +105,15 @@ BOOL IsClassAvailable(UINT idsClass)
     if (!LoadString(hInst, idsClass, szName, sizeof(szName)) || !GetClassInfo(hInst, szName, &wc))
         return FALSE;
     return wc.lpfnWndProc != PLACEHOLDERWNDPROC;
+}
+
+void ShowClassNotAvailable(HWND hwndOwner, UINT idsClass)
+{
+    for (const CLASSDEF& def : aClasses) {
+        if (def.idsName == idsClass) {
+            ShowNotAvailable(hwndOwner, def.pszName);
+            return;
+        }
+    }
+    ShowNotAvailable(hwndOwner, "This window");
 }

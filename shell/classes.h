@@ -13,3 +13,7 @@ BOOL InitRegisterClass();
 ** this program (its windows can be opened); FALSE for a class that is
 ** registered with a placeholder only, or for an unknown class. */
 BOOL IsClassAvailable(UINT idsClass);
+
+/* The answer where a window of a class that is not available would open:
+** the "not available" message (kit/unavailable.h) naming the class's window. */
+void ShowClassNotAvailable(HWND hwndOwner, UINT idsClass);

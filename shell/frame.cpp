@@ -2,9 +2,9 @@
 ** The frame window: MAINWNDPROC and the commands it handles itself.
 **
 ** The frame holds the launch pad at its left and the MDI client in the rest
-** of its client area. Menu commands that belong to the active document
-** window are passed on to it; the view options, the arrangement of the
-** windows, help, the clipboard commands and Exit are the frame's own.
+** of its client area. Its commands are dispatched through the command table
+** (shell/commands.cpp), which passes those of the document windows on to
+** the active one.
 ** Closing asks every document window first (CloseChildren); one refusal
 ** keeps everything open.
 */
@@ -21,6 +21,7 @@
 #include "kit/globals.h"
 #include "kit/help.h"
 #include "resources/ids/app.h"
+#include "shell/commands.h"
 #include "shell/help_viewer.h"
 #include "shell/mdichild.h"
 #include "shell/menus.h"
@@ -208,125 +209,15 @@ static void FrameDestroy()
 
 /* ---- commands ---- */
 
-/* Commands 12 to 19: how the master lists are shown. */
-static void SetViewOption(HWND hwnd, WPARAM wParam, LPARAM lParam)
-{
-    switch (wParam) {
-    case IDM_ROLODEX: ViewBitFlags |= VIEW_ROLODEX; break;
-    case IDM_PROLISTBOX: ViewBitFlags &= static_cast<BYTE>(~VIEW_ROLODEX); break;
-    case IDM_ADDRESSBOOK: ViewBitFlags |= VIEW_ADDRESSBOOK; break;
-    case IDM_CLILISTBOX: ViewBitFlags &= static_cast<BYTE>(~VIEW_ADDRESSBOOK); break;
-    case IDM_PINBOARD: ViewBitFlags |= VIEW_PINBOARD; break;
-    case IDM_ACTLISTBOX: ViewBitFlags &= static_cast<BYTE>(~VIEW_PINBOARD); break;
-    default: return;
-    }
-    HWND hwndActive = GetActiveMDIChild();
-    UpdateMenus(hwndActive);
-    UpdateViewProfile();
-    if (hwndActive)
-        SendMessage(hwndActive, WM_COMMAND, wParam, lParam);
-    (void)hwnd;
-}
-
-/* Command 80: Find, only where the menu in the bar offers it enabled. */
-static void FrameFind(HWND hwnd)
-{
-    UINT uState = GetMenuState(GetMenu(hwnd), IDM_FIND, MF_BYCOMMAND);
-    if (uState == static_cast<UINT>(-1) || (uState & (MF_GRAYED | MF_DISABLED))) {
-        MessageBeep(0);
-        return;
-    }
-    RunFrameDialog(hwnd, IDM_FIND);
-}
-
-/* Commands 70 to 73 go to the control that has the focus. */
-static void EditCommand(UINT idCommand)
-{
-    static const UINT aMessages[4] = {WM_UNDO, WM_COPY, WM_PASTE, WM_CUT};
-    HWND hwndFocus = GetFocus();
-    if (hwndFocus)
-        SendMessage(hwndFocus, aMessages[idCommand - IDM_UNDO], 0, 0);
-}
-
+/* The command table's row, or the active document window and the default
+** frame handling for a number without one (the "&Window" list's entries). */
 void MainCommand(HWND hwnd, WPARAM wParam, LPARAM lParam)
 {
-    UINT idCommand = static_cast<UINT>(wParam);
-    switch (idCommand) {
-    case IDM_TOOLBARCAPTIONS:
-        ToolBarToggleView(VIEW_TOOLBARCAPTIONS);
-        return;
-    case IDM_TOOLBARKEYS:
-        ToolBarToggleView(VIEW_TOOLBARKEYS);
-        return;
-    case IDM_ROLODEX:
-    case IDM_PROLISTBOX:
-    case IDM_ADDRESSBOOK:
-    case IDM_CLILISTBOX:
-    case IDM_PINBOARD:
-    case IDM_ACTLISTBOX:
-        SetViewOption(hwnd, wParam, lParam);
-        return;
-    case IDM_BACKUP:
-        RunBackup(hwnd);
-        return;
-    case IDM_RESTORE:
-    case IDM_CLOSEPERIOD:
-    case IDM_TERMINOLOGY:
-    case IDM_PROFILEINFO:
-    case IDM_SECURITY:
-    case IDM_CLOSINGINFO:
-    case IDM_INVOICEINFO:
-    case IDM_ABOUT:
-        RunFrameDialog(hwnd, idCommand);
-        return;
-    case IDM_ARRANGEICONS:
-        SendMessage(hwndMDIClient, WM_MDIICONARRANGE, 0, 0);
-        return;
-    case IDM_ARRANGEWINDOWS:
-        MerArrangeMDIChildren(hwndMDIClient);
-        return;
-    case IDM_HELPONHELP:
-        MainShowHelp(HELP_HELPONHELP);
-        return;
-    case IDM_HELPGENERAL:
-    case IDM_HELPCONTEXT:
-        MainContextHelp();
-        return;
-    case IDM_HELPINDEX:
-        MainShowHelpIndex();
-        return;
-    case IDM_HELPGETTINGSTARTED:
-        MainShowHelp(HELP_GETTINGSTARTED);
-        return;
-    case IDM_UNDO:
-    case IDM_COPY:
-    case IDM_PASTE:
-    case IDM_CUT:
-        EditCommand(idCommand);
-        return;
-    case IDM_FIND:
-        FrameFind(hwnd);
-        return;
-    case IDM_EXIT:
-        PostMessage(hwnd, WM_CLOSE, 0, 0);
-        return;
-    case IDM_FOCUSTOOLBAR:
-        if (GetFocus() == hwndToolBar)
-            MessageBeep(0);
-        else
-            SetFocus(hwndToolBar);
-        return;
-    default:
-        break;
-    }
-    if (idCommand >= IDM_TOOLBARITEM0 && idCommand < IDM_TOOLBARITEM0 + TOOLBAR_ITEMS) {
-        SelectToolBarItem(static_cast<int>(idCommand - IDM_TOOLBARITEM0));
-        return;
-    }
-    HWND hwndActive = GetActiveMDIChild();
-    if (hwndActive)
-        SendMessage(hwndActive, WM_COMMAND, wParam, lParam);
-    DefFrameProc(hwnd, hwndMDIClient, WM_COMMAND, wParam, lParam);
+    const COMMANDROW* row = FindCommandRow(static_cast<UINT>(wParam));
+    if (row)
+        row->pfnCommand(hwnd, wParam, lParam);
+    else
+        PassToActiveWindow(hwnd, wParam, lParam);
 }
 
 /* ---- the window procedure ---- */

@@ -1,7 +1,8 @@
 /*
 ** The entry points through which the shell reaches dialogs and services
-** that the program does not have yet. Each one says what it will do; until
-** then it tells the user, or beeps, and reports that nothing was done.
+** that the program does not have yet, beside the command table. Each one
+** says what it will do; until then it tells the user and reports that
+** nothing was done.
 */
 #pragma once
 
@@ -16,7 +17,3 @@ int RunLogon(HWND hwndOwner);
 ** without a database (nullptr: the real logon). */
 typedef int (*LOGONPROC)(HWND hwndOwner);
 void SetLogonProc(LOGONPROC pfn);
-/* The other frame commands (backup aside): the Security dialog and the
-** About box; restore, close period, terminology, profile, closing and
-** invoice information and Find are still to come (0: nothing was done). */
-int RunFrameDialog(HWND hwndOwner, UINT idCommand);

@@ -476,9 +476,9 @@ void StartMDIChild(int nItem)
     if (!pItem->hwndToolBarMDIChild) {
         /* The windows of the items arrive with their own modules (item 0
         ** with its creation record for the hosted work form dialog); until
-        ** then the item has nothing to open. */
+        ** then the item has nothing to open, and says so. */
         if (!IsClassAvailable(aItemDefs[nItem].idsClass)) {
-            MessageBeep(0);
+            ShowClassNotAvailable(hwndFrame, aItemDefs[nItem].idsClass);
             return;
         }
         char szTitle[64];
