@@ -22,8 +22,8 @@ LRESULT HELPMESSAGEFILTER(int nCode, WPARAM wParam, LPARAM lParam);
 ** program beeps when no window answers. */
 void MainContextHelp();
 
-/* Opens the help file at a context (Part of the help viewer); TRUE when it
-** was shown. Sets IsHelpStarted on success. */
+/* Opens the help file at a context in the help viewer (shell/help_viewer.h);
+** TRUE when it was shown. Sets IsHelpStarted on success. */
 BOOL MainShowHelp(DWORD dwContext);
 /* Opens the help file's index. */
 BOOL MainShowHelpIndex();

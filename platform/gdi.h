@@ -152,9 +152,9 @@ struct LOGFONT {
     char lfFaceName[LF_FACESIZE];
 };
 
-/* tmPitchAndFamily: as on the original platform, the TMPF_FIXED_PITCH bit is
-** SET for a variable-pitch font and CLEAR for a fixed-pitch one. The family
-** (FF_*) is in bits 4-7. */
+/* tmPitchAndFamily: despite its name, the TMPF_FIXED_PITCH bit is SET for a
+** variable-pitch font and CLEAR for a fixed-pitch one, and the callers test
+** it that way round. The family (FF_*) is in bits 4-7. */
 constexpr BYTE TMPF_FIXED_PITCH = 0x01;
 constexpr BYTE TMPF_VECTOR = 0x02;
 constexpr BYTE TMPF_TRUETYPE = 0x04;
@@ -454,8 +454,8 @@ BOOL GetCharWidth(HDC hdc, UINT first, UINT last, int* pWidths /* out */);
 int DrawText(HDC hdc, LPCSTR text, int cb, RECT* prc, UINT format);
 
 /* Disabled text: draws the text at (x, y) in the system's gray-text colour.
-** The output procedure and data forms of the original are not supported:
-** pfn must be null and lData the text. */
+** The program draws only texts this way, so there is no output procedure
+** and no other data: pfn must be null and lData the text. */
 typedef BOOL (*GRAYSTRINGPROC)(HDC, LPARAM, int);
 BOOL GrayString(HDC hdc, HBRUSH hbr, GRAYSTRINGPROC pfn, LPARAM lData, int cch, int x, int y, int cx,
                 int cy);

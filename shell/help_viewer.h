@@ -1,8 +1,8 @@
 /*
 ** The help viewer: the window that shows the topics of the help file
 ** (help_file.h) at a context number, the index of all topics, and the
-** browsing between them. It stands where the original's separate help
-** program stood, so the program reaches it only through these calls.
+** browsing between them. The program reaches it only through these calls,
+** as it would a separate help program, so the viewer can change freely.
 **
 ** One viewer window serves the program. It shows one topic at a time with
 ** "Contents", "Back" and "Forward" buttons and links between topics

@@ -533,10 +533,10 @@ static LRESULT ToolBarCreate(HWND hwnd)
     }
     tb = TOOLBARSTATE{};
 
-    /* "FontSize" is the size the settings have always named (8 for the
-    ** launch pad); the original's screen fonts had no size below about 8
-    ** points, so the request is made in points of the screen, which keeps
-    ** the captions as legible as they were. */
+    /* "FontSize" is the launch pad's font size in the settings (8 by
+    ** default). Taken as pixels it would be too small to read on today's
+    ** screens, so it is taken as points of the screen, which keeps the
+    ** captions legible at every screen resolution. */
     TOOLBARPROFILE prof;
     InitLoadToolBarProfile(&prof);
     HDC hdcScreen = CreateIC("DISPLAY", nullptr, nullptr, nullptr);

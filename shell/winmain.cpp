@@ -129,9 +129,7 @@ HWND InitApplication(HINSTANCE hInstance, int nCmdShow)
     InitPaymentDate();
     ManageSystemColorObjects(SYSCOLOR_CREATE);
 
-    /* 12-14. The frame with the menu "M1"; it makes its children itself.
-    ** (The original refused to run in the real mode of its platform; this
-    ** one has no such mode, so there is nothing to check.) */
+    /* 12-14. The frame with the menu "M1"; it makes its children itself. */
     HMENU hmenu = static_cast<HMENU>(LOWORD(ActivateMenu(MENU_FRAME, TRUE, 0, 0)));
     char szTitle[41];
     LoadString(hInst, IDS_APPNAME, szTitle, sizeof(szTitle));

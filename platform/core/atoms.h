@@ -4,8 +4,8 @@
 ** regard to case, and an atom keeps the spelling it was first added with.
 ** String atoms are 0xC000 and above; 0 is never an atom. The local table
 ** serves the program itself (launch pad captions, menu name, terminology);
-** the global table is separate and serves what the original shared between
-** programs (the DDE names of the installer).
+** the global table is separate and holds the names that programs share
+** with each other (the DDE names of the installer).
 */
 #pragma once
 

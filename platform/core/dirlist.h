@@ -6,7 +6,8 @@
 ** (any run of characters) and "?" (any one character), compared without
 ** regard to case: "C:\*.ASC", "backup\*.PAC", "*.*". "*.*" matches every
 ** name, and a pattern ending in ".*" also matches names without a dot
-** ("CLIENT.*" matches "CLIENT"), as on the original platform. A pattern that
+** ("CLIENT.*" matches "CLIENT"), the DOS rule that the application's
+** patterns are written for. A pattern that
 ** names an existing directory lists that directory with "*.*".
 */
 #pragma once

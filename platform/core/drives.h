@@ -1,7 +1,7 @@
 /*
 ** Drives, DOS-style names and the current directory.
 **
-** The application names files the way its original platform did:
+** The application names files in the DOS style:
 ** "C:\CLIENT.ASC", "C:\", "a:backup\12-21-26.PAC", "\CARDINEX\db_en.d01",
 ** "db_en.d01". This layer maps such names onto the POSIX file system:
 **
@@ -76,7 +76,8 @@ int PlatformGetCurrentDirectory(int drive, LPSTR buf, int cchBuf);
 /* Changes the current directory of the drive that the name is on. For the
 ** current drive (or a name without drive letter) that is the working
 ** directory; a POSIX path makes the drive whose root holds it current. Another
-** drive's directory is only remembered, as on the original platform.
+** drive's directory is only remembered: each drive keeps a current
+** directory of its own, which later names on that drive start from.
 ** FALSE when the name is not an existing directory. */
 BOOL PlatformChangeDirectory(LPCSTR name);
 

@@ -1,6 +1,6 @@
 /*
-** Error numbers of the file layer, in the numbering of the original
-** platform's DOS services, so that callers can tell "file not found" from
+** Error numbers of the file layer, in the numbering of the DOS services
+** whose calls the file layer provides, so that callers can tell "file not found" from
 ** "invalid drive or path" from "disk error" as the application's messages do.
 ** OpenFile puts them into OFSTRUCT.nErrCode; PlatformGetLastFileError gives
 ** the one of the last failed call of the file layer.

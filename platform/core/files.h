@@ -77,7 +77,7 @@ UINT _lread(HFILE h, LPVOID buffer, UINT count);
 
 /* Writes count bytes; returns the number written, fewer when the disk is full,
 ** or (UINT)HFILE_ERROR. A count of 0 cuts (or extends) the file at the current
-** position, as on the original platform. */
+** position, which is how callers set a file's length. */
 UINT _lwrite(HFILE h, const void* buffer, UINT count);
 
 /* Moves the file position; returns the new position or HFILE_ERROR. */

@@ -69,8 +69,8 @@ uint16_t heapReAlloc(HandleTable<Block>& heap, size_t limit, uint16_t h, size_t 
     if (!b || bytes > limit)
         return 0;
     /* A locked block cannot move; growing it in place is all we could do,
-    ** and realloc gives no such promise, so refuse as the original did for
-    ** a locked moveable block. */
+    ** and realloc gives no such promise, so growing a locked block fails and
+    ** leaves it as it was (callers unlock a block before they grow it). */
     if (b->lockCount > 0 && bytes > b->size)
         return 0;
     if (injectedFailure())

@@ -3,8 +3,8 @@
 **
 ** Blocks are zero-filled when asked (LMEM_ZEROINIT/GMEM_ZEROINIT) and keep a
 ** lock count; Lock returns the block's address, Unlock lowers the count. A
-** block may move only while it is unlocked (ReAlloc), as on the original
-** platform, so callers lock only while they use it. Local blocks are limited
+** block may move only while it is unlocked (ReAlloc), so callers lock a
+** block only while they use its address. Local blocks are limited
 ** to 65535 bytes each, global blocks to 16 MiB.
 **
 ** Tests reach every "Insufficient ... Memory" path through

@@ -7,7 +7,8 @@
 ** advances of the realised font (font_map.h), then converted back to
 ** logical units for the answers, so that what a layout measures is what
 ** the glyphs occupy when drawn. Glyphs are drawn one by one at those
-** advances (no kerning, no shaping), which is also how the original drew.
+** advances (no kerning, no shaping), so that a line is as wide as the sum
+** of its characters' widths, which the layouts count on.
 */
 #include "platform/win/gdi_internal.h"
 #include "platform/win/metafile_record.h"

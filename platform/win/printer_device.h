@@ -24,7 +24,7 @@
 ** set-ups (paper, orientation, margins) are kept per printer in the system
 ** profile, section "name,port".
 **
-** Jobs, as on the original platform. StartDoc opens a job on a printer DC;
+** Jobs. StartDoc opens a job on a printer DC;
 ** drawing on the DC then goes to the job's first page; EndPage ends a page
 ** and calls the DC's abort procedure, StartPage begins the next page
 ** (call it before drawing every page after the first); EndDoc finishes the

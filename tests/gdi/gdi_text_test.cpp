@@ -64,7 +64,7 @@ TEST(Text, FacesMapByNameAndPitch)
         EXPECT_STREQ(face, c.mapped) << c.face;
         TEXTMETRIC tm {};
         ASSERT_TRUE(GetTextMetrics(ic, &tm));
-        /* The original's quirk: the bit is set for variable pitch. */
+        /* Despite its name, the bit is set for variable pitch. */
         EXPECT_EQ((tm.tmPitchAndFamily & TMPF_FIXED_PITCH) == 0, c.fixed) << c.face;
         int w[3] = {};
         GetCharWidth(ic, 'i', 'k', w);
