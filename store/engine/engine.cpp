@@ -15,14 +15,19 @@
 ** DESIGN NOTES
 ** ============
 **
-** Tables of one database file (storage.cpp creates them):
-**   meta(name, value)                  'database' = the database's name, 'schema' = 1
+** The seven databases of an office are table sets of one SQLite file,
+** "cardinex.db" in the database directory, so that one SQLite transaction
+** covers every database a change touches. The tables of a database carry its
+** name as prefix (db_cli_rec, ...); the engine's SQL names them plainly and
+** storage.cpp puts the prefix in (StoreTableSql). Tables of one database:
+**   meta(name, value)                  'database' = the database's name, 'schema' = 2
 **   rec(rid, type, data)               one row per record; rid is the database address
 **   key(field, norm, rid, cas)         one row per key entry, ordered by (field, norm, rid)
 **   member(setno, owner, ord, rid, mtype)   one row per set membership, ordered by
 **                                      (setno, owner, ord); unique on (rid, setno)
-** PRAGMA user_version is the schema version and application_id our mark; both
-** are checked before SQLite is let near a file (StoreCheckHeader).
+** PRAGMA user_version of the office file is the schema version and
+** application_id our mark; both are checked before SQLite is let near a file
+** (StoreCheckHeader).
 **
 ** Invariants. They hold after every completed call outside a transaction,
 ** and at every commit; the integrity check (integrity.cpp) verifies each.
@@ -96,27 +101,29 @@
 **   R7. Members come back in connection order (I8).
 **   R8. Unlink-and-delete leaves the record's members unconnected
 **       (EngineUnlinkAndDelete).
-**   R9. Next of type continues after a record just deleted (type position).
+**   R9. Next of type continues after a record just deleted (type position);
+**       a damaged index that gives a record at or before the position ends
+**       the walk with ENGINE_S_BADDATABASE instead of walking in a circle.
 **
 ** Transactions (storage.cpp):
 **
 **     IDLE --Begin--> ACTIVE(1) --Begin--> ACTIVE(n+1)   a new, empty undo log
 **     ACTIVE(n+1) --Commit--> ACTIVE(n)                 the log joins level n's (dropped at n = 1)
 **     ACTIVE(n+1) --Rollback--> ACTIVE(n)               the log is applied backwards
-**     ACTIVE(1) --Commit--> IDLE                        COMMIT on each joined file, in turn
-**     ACTIVE(1) --Rollback--> IDLE                      ROLLBACK on each joined file
+**     ACTIVE(1) --Commit--> IDLE                        COMMIT on the office file
+**     ACTIVE(1) --Rollback--> IDLE                      ROLLBACK on the office file
 **     ACTIVE(n) --failure that lost a file's transaction--> DOOMED(n)
 **     DOOMED: every commit returns the failure; the outermost end rolls back all
 **
-**   A file joins (BEGIN IMMEDIATE) when a call first changes it. A call made
-**   at IDLE is a transaction of its own (StoreWriteBegin/StoreWriteEnd).
+**   The office file joins (BEGIN IMMEDIATE, the write lock of all seven
+**   databases at once) when a call first changes one of its databases. A
+**   call made at IDLE is a transaction of its own (StoreWriteBegin/StoreWriteEnd).
 **   Inside a nested level every changing statement notes what undoes it
-**   (StoreUndoNote: the old row, or the key of the new one). Each file
-**   commits atomically; a transaction over two files commits them one after
-**   the other, so a crash between the two commits can leave the first
-**   committed (each file stays consistent by itself). SQLite drops a file's
-**   whole transaction when it finds the disk full, memory exhausted or an I/O
-**   error; that dooms the engine's transaction. Outside a nested level, a
+**   (StoreUndoNote: the old row, or the key of the new one). The commit is
+**   one SQLite commit of the office file (WAL), so a transaction over several
+**   databases is stored whole or not at all, whenever the process dies.
+**   SQLite drops the whole transaction when it finds the disk full, memory
+**   exhausted or an I/O error; that dooms the engine's transaction. Outside a nested level, a
 **   call that fails with a negative status may have done part of its work:
 **   the caller rolls back.
 */
@@ -1130,6 +1137,8 @@ SHORT EngineNextOfType(LONG type, TASK* task, SHORT dbn)
         return status;
     if (!bRow)
         return ENGINE_S_NOTFOUND;
+    if (rid <= after)
+        return ENGINE_ERROR(ENGINE_S_BADDATABASE);   /* a damaged index would walk in a circle */
     setCurrent(db, rid, type);
     return ENGINE_S_OKAY;
 }

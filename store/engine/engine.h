@@ -79,7 +79,7 @@ constexpr SHORT ENGINE_S_NOTOPTIONAL = -111;  /* Store/RemoveOptionalKey of a ke
 constexpr SHORT ENGINE_S_ALREADYOPEN = -112;  /* the database is open already, or too many are */
 constexpr SHORT ENGINE_S_BADMODE = -113;      /* open mode other than "o", "s" or "x" */
 constexpr SHORT ENGINE_S_NOTRANSACTION = -114;/* commit or rollback without a transaction */
-constexpr SHORT ENGINE_S_EXISTS = -115;       /* EngineCreateDatabase: the file exists */
+constexpr SHORT ENGINE_S_EXISTS = -115;       /* EngineCreateDatabase(s): the database or office exists */
 constexpr SHORT ENGINE_S_BUSY = -116;         /* another program holds the database */
 constexpr SHORT ENGINE_S_SYSTEM = -117;       /* any other failure of the storage */
 
@@ -112,9 +112,10 @@ SHORT EngineSetPath1(const char* dir, TASK* task);
 SHORT EngineSetPath2(const char* dir, TASK* task);
 SHORT EngineSetPath3(const char* dir, TASK* task);
 
-/* Opens the database file of that name (one of the seven, file name = the
-** database name) in the database directory. Never creates or changes a file
-** that is missing, damaged or of another schema: then ENGINE_S_BADDATABASE.
+/* Opens the database of that name (one of the seven) in the database
+** directory's office file, "cardinex.db", which holds all seven. Never
+** creates or changes a file that is missing, damaged or of another schema,
+** nor one that lacks the database: then ENGINE_S_BADDATABASE.
 ** mode "o" (one user), "s" or "x" are accepted alike. EngineOpenFirst needs
 ** that no database is open and gives number 0; EngineOpenMore the next. */
 SHORT EngineOpenFirst(const char* name, const char* mode, TASK* task);
@@ -234,11 +235,13 @@ int EngineTransactionDepth(void);
 
 /* ---- Files and keys ---------------------------------------------------- */
 
-/* Creates the empty database name (one of the seven) in directory dir.
-** ENGINE_S_EXISTS when a file of that name exists (nothing is touched). */
+/* Creates the empty database name (one of the seven) in directory dir: in
+** a new office file (made only readable by its owner) when there is none,
+** else as a new table set of it. ENGINE_S_EXISTS when the office holds the
+** database already (nothing is touched). */
 SHORT EngineCreateDatabase(const char* dir, const char* name);
-/* Bounds the file of the open database to pages pages of storage (for tests
-** of a full disk); 0 lifts the bound. */
+/* Bounds the office file of the open database (and so every database of
+** it) to pages pages of storage, for tests of a full disk; 0 lifts the bound. */
 SHORT EngineSetMaxPageCount(LONG pages, TASK* task, SHORT dbn);
 
 /* Key comparison over len bytes: a-z fold to A-Z, other bytes are signed.

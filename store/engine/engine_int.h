@@ -19,8 +19,13 @@
 #include "store/records.h"
 
 /* The schema version this engine writes and opens, and our file mark. */
-constexpr int ENGINE_SCHEMA_VERSION = 1;
+constexpr int ENGINE_SCHEMA_VERSION = 2;
 constexpr int ENGINE_APPLICATION_ID = 0x43584442; /* "CXDB" */
+
+/* The one SQLite file of an office's database directory. It holds the seven
+** databases as table sets: the tables of db_cli are db_cli_meta, db_cli_rec,
+** db_cli_key and db_cli_member (see the design notes in engine.cpp). */
+constexpr char ENGINE_OFFICE_FILE[] = "cardinex.db";
 
 /* Cached statements of a connection, by purpose. */
 enum STMTID {
@@ -62,18 +67,30 @@ struct Walker {
     bool bPending = false;
 };
 
-/* One SQLite connection to one database file, shared by every task that
-** has the file open (and kept while a transaction has work pending in it). */
-struct Conn {
-    std::string path;                 /* file name as opened */
-    std::string id;                   /* the file's real path: the pool key */
-    const DBDEF* def = nullptr;
+/* The SQLite connection to one office file, shared by the databases of the
+** file that are open. Its one transaction covers all of them, so a change
+** spanning databases commits whole or not at all. */
+struct Office {
+    std::string id;                   /* the office file's real path: the pool key */
     sqlite3* db = nullptr;
+    int nConns = 0;                   /* databases (Conn) using it */
+    bool bJoined = false;             /* in the engine's transaction (BEGIN issued) */
+};
+
+/* One database (a table set of an office file), shared by every task that
+** has it open (and kept while a transaction has work pending in it). */
+struct Conn {
+    std::string path;                 /* directory and database name as opened */
+    std::string id;                   /* the office's real path and the name: the pool key */
+    std::string prefix;               /* of its tables: "db_cli_" */
+    const DBDEF* def = nullptr;
+    Office* office = nullptr;
+    sqlite3* db = nullptr;            /* the office's connection */
     sqlite3_stmt* stmts[ST_COUNT] = {};
-    std::vector<Walker*> walkers;     /* walkers of every Db on this connection */
+    std::vector<Walker*> walkers;     /* walkers of every Db on this database */
     unsigned long version = 0;        /* raised by every change */
     int nOpen = 0;                    /* open task databases using it */
-    bool bJoined = false;             /* in the engine's transaction (BEGIN issued) */
+    bool bJoined = false;             /* changed in the engine's transaction */
 };
 
 enum KEYSTATE { KS_NONE, KS_ON, KS_BEFORE, KS_END };
@@ -169,10 +186,18 @@ SHORT StoreConnAcquire(const std::string& path, const DBDEF* def, Conn** ppConn)
 ** transaction holds work of it. Errors go to *pStatus (0 when fine). */
 void StoreConnRelease(Conn* conn, SHORT* pStatus);
 
-/* Checks the first bytes of a database file without SQLite: our mark, the
-** schema version, and that the file is as long as its header says.
-** 0, or ENGINE_S_BADDATABASE. */
+/* Checks the first bytes of an office file without SQLite: that it is a
+** regular file (refused before anything is read, so a pipe or a device never
+** blocks), our mark, the schema version, and that the file is as long as its
+** header says. 0, or ENGINE_S_BADDATABASE. */
 SHORT StoreCheckHeader(const char* path);
+/* The office file of a database directory (nullptr or "" the current one). */
+std::string StoreOfficePath(const char* dir);
+/* sql with its table names (the words rec, key, member, meta) given the
+** table set's prefix: "SELECT rid FROM rec" -> "SELECT rid FROM db_cli_rec". */
+std::string StoreTableSql(const std::string& prefix, const char* sql);
+/* The prefix of a database's tables: "db_cli_". */
+std::string StorePrefix(const DBDEF* def);
 
 /* Engine error statuses go through here, so that a breakpoint or a log can
 ** find where they were first seen. */

@@ -10,10 +10,14 @@
 */
 #include "store/engine/integrity.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,10 +29,11 @@ namespace {
 constexpr int PROBLEMS_SHOWN = 200;   /* per database; the rest are counted */
 
 struct Check {
-    const DBDEF* def;
+    const DBDEF* def;                 /* nullptr: a problem of the office file */
     ENGINEPROBLEMPROC proc;
     void* context;
     int nProblems = 0;
+    std::string prefix{};             /* of the database's tables */
 };
 
 void problem(Check* c, const char* fmt, ...)
@@ -41,7 +46,13 @@ void problem(Check* c, const char* fmt, ...)
     va_start(ap, fmt);
     std::vsnprintf(text, sizeof text, fmt, ap);
     va_end(ap);
-    c->proc(c->context, c->def->pszName, text);
+    c->proc(c->context, c->def ? c->def->pszName : ENGINE_OFFICE_FILE, text);
+}
+
+/* Prepares sql with the table names of the database c checks. */
+int prepare(Check* c, sqlite3* db, const char* sql, sqlite3_stmt** ps)
+{
+    return sqlite3_prepare_v2(db, StoreTableSql(c->prefix, sql).c_str(), -1, ps, nullptr);
 }
 
 struct Record {
@@ -85,7 +96,7 @@ void checkSqlite(Check* c, sqlite3* db)
 bool loadRecords(Check* c, sqlite3* db, std::unordered_map<LONG, Record>* recs)
 {
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT rid, type, data FROM rec", -1, &s, nullptr) != SQLITE_OK) {
+    if (prepare(c, db, "SELECT rid, type, data FROM rec", &s) != SQLITE_OK) {
         problem(c, "the records cannot be read: %s", sqlite3_errmsg(db));
         return false;
     }
@@ -115,8 +126,7 @@ void checkKeys(Check* c, sqlite3* db, const std::unordered_map<LONG, Record>& re
 {
     std::map<std::pair<LONG, LONG>, int> counts;   /* (rid, field) -> rows */
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT field, norm, rid, cas FROM key ORDER BY field, norm, rid", -1, &s,
-                           nullptr) != SQLITE_OK) {
+    if (prepare(c, db, "SELECT field, norm, rid, cas FROM key ORDER BY field, norm, rid", &s) != SQLITE_OK) {
         problem(c, "the keys cannot be read: %s", sqlite3_errmsg(db));
         return;
     }
@@ -189,7 +199,7 @@ void checkSets(Check* c, sqlite3* db, const std::unordered_map<LONG, Record>& re
 {
     std::map<LONG, std::vector<LONG>> memberships;   /* rid -> sets */
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT setno, owner, ord, rid, mtype FROM member", -1, &s, nullptr) != SQLITE_OK) {
+    if (prepare(c, db, "SELECT setno, owner, ord, rid, mtype FROM member", &s) != SQLITE_OK) {
         problem(c, "the sets cannot be read: %s", sqlite3_errmsg(db));
         return;
     }
@@ -254,11 +264,11 @@ void checkSets(Check* c, sqlite3* db, const std::unordered_map<LONG, Record>& re
 void checkMeta(Check* c, sqlite3* db)
 {
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db,
-                           "SELECT (SELECT value FROM meta WHERE name = 'database'),"
-                           " (SELECT value FROM meta WHERE name = 'schema')",
-                           -1, &s, nullptr) != SQLITE_OK) {
-        problem(c, "the file has no description: %s", sqlite3_errmsg(db));
+    if (prepare(c, db,
+                "SELECT (SELECT value FROM meta WHERE name = 'database'),"
+                " (SELECT value FROM meta WHERE name = 'schema')",
+                &s) != SQLITE_OK) {
+        problem(c, "the database is missing from the office file (%s)", sqlite3_errmsg(db));
         return;
     }
     if (sqlite3_step(s) == SQLITE_ROW) {
@@ -271,6 +281,156 @@ void checkMeta(Check* c, sqlite3* db)
     sqlite3_finalize(s);
 }
 
+/* Checks one database of the office open on db; integrity_check first when
+** bStorage (the office's check runs it once for all seven). */
+void checkDatabase(Check* c, sqlite3* db, bool bStorage)
+{
+    if (bStorage)
+        checkSqlite(c, db);
+    checkMeta(c, db);
+    std::unordered_map<LONG, Record> recs;
+    if (c->nProblems == 0 && loadRecords(c, db, &recs)) {
+        checkKeys(c, db, recs);
+        checkSets(c, db, recs);
+    }
+}
+
+/* The invariants that span databases. Each database holds its records'
+** homes (checkSets: a work form is in exactly one of the new forms, the
+** filed forms and the invoice items; an invoice in exactly one drawer);
+** here: every folder of db_fm that holds invoices names a live client of
+** db_cli. */
+void checkAcross(Check* c, sqlite3* db)
+{
+    std::set<std::string> clients;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT norm FROM db_cli_key WHERE field = 0", -1, &s, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(s);
+        return;   /* a missing db_cli was reported already */
+    }
+    while (sqlite3_step(s) == SQLITE_ROW)
+        clients.insert(std::string((const char*)sqlite3_column_blob(s, 0), (size_t)sqlite3_column_bytes(s, 0)));
+    sqlite3_finalize(s);
+    s = nullptr;
+    char sql[400];
+    std::snprintf(sql, sizeof sql,
+                  "SELECT m.owner, k.norm, k.cas, count(*) FROM db_fm_member m JOIN db_fm_key k"
+                  " ON k.rid = m.owner AND k.field IN (%ld, %ld, %ld)"
+                  " WHERE m.setno IN (%ld, %ld, %ld) GROUP BY m.owner, k.norm, k.cas ORDER BY m.owner",
+                  (long)KEY_WIPFOLDER, (long)KEY_UNPAIDFOLDER, (long)KEY_PAIDFOLDER, (long)SET_FM_WIPINVOICE,
+                  (long)SET_FM_UNPAID, (long)SET_FM_PAID);
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(s);
+        return;
+    }
+    c->def = DictDatabase(DB_FM);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        std::string norm((const char*)sqlite3_column_blob(s, 1), (size_t)sqlite3_column_bytes(s, 1));
+        if (clients.count(norm))
+            continue;
+        BYTE val[KEY_MAX] = {};
+        int n = norm.size() <= KEY_MAX ? (int)norm.size() : KEY_MAX;
+        EngineKeyUnfold((const BYTE*)norm.data(), n, (const BYTE*)sqlite3_column_blob(s, 2),
+                        sqlite3_column_bytes(s, 2), val);
+        problem(c, "folder %ld \"%s\" holds %d invoice%s of a client that db_cli does not hold",
+                (long)sqlite3_column_int64(s, 0), printable(val, n).c_str(), sqlite3_column_int(s, 3),
+                sqlite3_column_int(s, 3) == 1 ? "" : "s");
+    }
+    sqlite3_finalize(s);
+}
+
+/* How the office of a directory could be opened for reading. */
+enum OPENED { OPENED_OK, OPENED_BAD, OPENED_CANNOT };
+
+/* Whether a failure to read the office says only that it cannot be read
+** here (a read-only directory, a full disk: SQLite could not make the side
+** files of the write-ahead log) rather than that it is damaged. */
+bool cannotHere(int rc)
+{
+    switch (rc & 0xFF) {
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_FULL:
+    case SQLITE_PERM:
+    case SQLITE_BUSY:
+        return true;
+    case SQLITE_IOERR:
+        return rc == SQLITE_IOERR_SHMOPEN || rc == SQLITE_IOERR_SHMSIZE || rc == SQLITE_IOERR_SHMMAP ||
+               rc == SQLITE_IOERR_WRITE || rc == SQLITE_IOERR_TRUNCATE;
+    default:
+        return false;
+    }
+}
+
+/* Opens the office of dir for reading, in one read transaction. On media
+** that cannot be written (a read-only directory) the file is read as
+** immutable, which needs no side file, when no write-ahead log waits to be
+** applied. */
+OPENED openOffice(const char* dir, sqlite3** pdb, std::string* why)
+{
+    *pdb = nullptr;
+    std::string path = StoreOfficePath(dir);
+    if (StoreCheckHeader(path.c_str()) != ENGINE_S_OKAY) {
+        *why = "the office file is missing, truncated, not of this program, or of a newer version";
+        return OPENED_BAD;
+    }
+    std::string d = dir && *dir ? dir : ".";
+    struct stat wal;
+    bool bWal = stat((path + "-wal").c_str(), &wal) == 0 && wal.st_size > 0;
+    bool bReadOnly = access(d.c_str(), W_OK) != 0;
+    if (bReadOnly && bWal) {
+        *why = "cannot open here (read-only or full): the write-ahead log cannot be applied";
+        return OPENED_CANNOT;
+    }
+    char* uri = sqlite3_mprintf("file:%s?mode=ro%s", path.c_str(), bReadOnly ? "&immutable=1" : "");
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(uri, &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_EXRESCODE, nullptr);
+    sqlite3_free(uri);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 5000);
+        /* One read transaction, so that the walk sees one state of the file. */
+        rc = sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        bool bCannot = cannotHere(sqlite3_extended_errcode(db)) || cannotHere(rc);
+        *why = std::string(bCannot ? "cannot open here (read-only or full): " : "the office file cannot be read: ") +
+               (db ? sqlite3_errmsg(db) : "out of memory");
+        sqlite3_close(db);
+        return bCannot ? OPENED_CANNOT : OPENED_BAD;
+    }
+    *pdb = db;
+    return OPENED_OK;
+}
+
+void closeOffice(sqlite3* db)
+{
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+int finish(Check* c)
+{
+    if (c->nProblems > PROBLEMS_SHOWN && c->proc) {
+        char text[96];
+        std::snprintf(text, sizeof text, "and %d more problems", c->nProblems - PROBLEMS_SHOWN);
+        c->proc(c->context, c->def ? c->def->pszName : ENGINE_OFFICE_FILE, text);
+    }
+    return c->nProblems;
+}
+
+/* Opens the office for a check; on failure hands the reason to proc and
+** returns the check's result (1 problem, or ENGINE_CHECK_CANNOTOPEN). */
+int openForCheck(const char* dir, Check* c, sqlite3** pdb)
+{
+    std::string why;
+    OPENED e = openOffice(dir, pdb, &why);
+    if (e == OPENED_OK)
+        return 0;
+    if (c->proc)
+        c->proc(c->context, ENGINE_OFFICE_FILE, why.c_str());
+    return e == OPENED_CANNOT ? ENGINE_CHECK_CANNOTOPEN : 1;
+}
+
 } // namespace
 
 int EngineCheckDatabase(const char* dir, const char* name, ENGINEPROBLEMPROC proc, void* context)
@@ -281,51 +441,34 @@ int EngineCheckDatabase(const char* dir, const char* name, ENGINEPROBLEMPROC pro
             proc(context, name ? name : "", "is not one of the seven databases");
         return 1;
     }
-    std::string path = std::string(dir && *dir ? dir : ".") + "/" + name;
-    if (StoreCheckHeader(path.c_str()) != ENGINE_S_OKAY) {
-        problem(&c, "the file is missing, truncated, not a database of this program, or of a newer version");
-        return c.nProblems;
-    }
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        problem(&c, "the file cannot be opened: %s", db ? sqlite3_errmsg(db) : "out of memory");
-        sqlite3_close(db);
-        return c.nProblems;
-    }
-    sqlite3_busy_timeout(db, 5000);
-    /* One read transaction, so that the walk sees one state of the file. */
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    checkSqlite(&c, db);
-    checkMeta(&c, db);
-    std::unordered_map<LONG, Record> recs;
-    if (c.nProblems == 0 && loadRecords(&c, db, &recs)) {
-        checkKeys(&c, db, recs);
-        checkSets(&c, db, recs);
-    }
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    if (c.nProblems > PROBLEMS_SHOWN && proc) {
-        char text[96];
-        std::snprintf(text, sizeof text, "and %d more problems", c.nProblems - PROBLEMS_SHOWN);
-        proc(context, name, text);
-    }
-    return c.nProblems;
+    if (int r = openForCheck(dir, &c, &db))
+        return r;
+    c.prefix = StorePrefix(c.def);
+    checkDatabase(&c, db, true);
+    closeOffice(db);
+    return finish(&c);
 }
 
 int EngineCheckDirectory(const char* dir, ENGINEPROBLEMPROC proc, void* context)
 {
-    int n = 0;
-    for (int i = 0; i < nDatabaseDefs; i++)
-        n += EngineCheckDatabase(dir, aDatabaseDefs[i].pszName, proc, context);
-    return n;
-}
-
-SHORT EngineCreateDatabases(const char* dir)
-{
+    Check office{nullptr, proc, context};
+    sqlite3* db = nullptr;
+    if (int r = openForCheck(dir, &office, &db))
+        return r;
+    checkSqlite(&office, db);
+    int n = finish(&office);
     for (int i = 0; i < nDatabaseDefs; i++) {
-        SHORT status = EngineCreateDatabase(dir, aDatabaseDefs[i].pszName);
-        if (status != ENGINE_S_OKAY)
-            return status;
+        Check c{&aDatabaseDefs[i], proc, context};
+        c.prefix = StorePrefix(c.def);
+        checkDatabase(&c, db, false);
+        n += finish(&c);
     }
-    return ENGINE_S_OKAY;
+    if (n == 0) {
+        Check across{nullptr, proc, context};
+        checkAcross(&across, db);
+        n += finish(&across);
+    }
+    closeOffice(db);
+    return n;
 }

@@ -20,15 +20,24 @@
 /* Receives one problem: the database's name and a readable sentence. */
 typedef void (*ENGINEPROBLEMPROC)(void* context, const char* database, const char* problem);
 
+/* The result of a check that could not read the office here: the directory
+** is read-only and a write-ahead log waits to be applied, or the disk is too
+** full for SQLite's side files. The reason goes to proc; it says nothing
+** about damage. */
+constexpr int ENGINE_CHECK_CANNOTOPEN = -1;
+
 /* Checks the database name in dir. Returns the number of problems (each
-** handed to proc when it is not nullptr); a file that cannot be opened is
-** one problem. */
+** handed to proc when it is not nullptr, with the database's name; problems
+** of the office file come with its name, "cardinex.db"); a missing or
+** damaged office file is one problem; ENGINE_CHECK_CANNOTOPEN. */
 int EngineCheckDatabase(const char* dir, const char* name, ENGINEPROBLEMPROC proc, void* context);
 
-/* Checks the seven databases of dir; the sum of their problems. */
+/* Checks the seven databases of dir and, when each is sound by itself, the
+** invariants that span them; the sum of the problems, or
+** ENGINE_CHECK_CANNOTOPEN. */
 int EngineCheckDirectory(const char* dir, ENGINEPROBLEMPROC proc, void* context);
 
-/* Creates the seven empty databases in dir (which must exist). Stops at the
-** first failure and returns its status (ENGINE_S_EXISTS when a database file
-** is there already: nothing is overwritten). */
+/* Creates the seven empty databases in dir (which must exist), in a new
+** office file; ENGINE_S_EXISTS when the office file is there already
+** (nothing is overwritten), or the status of the failure. */
 SHORT EngineCreateDatabases(const char* dir);

@@ -1,14 +1,15 @@
 /*
-** The engine's storage: SQLite connections (one per database file, shared by
-** the tasks that have the file open), their cached statements, the
-** translation of SQLite's result codes into engine statuses, the nested
-** transactions that span every file touched, and the creation and checking
-** of database files.
+** The engine's storage: the SQLite connection of an office file (one per
+** database directory, shared by its open databases, each of which is a table
+** set of the file), their cached statements, the translation of SQLite's
+** result codes into engine statuses, the nested transactions that span every
+** database touched, and the creation and checking of office files.
 **
 ** The transaction states are drawn in the design notes of engine.cpp. In
 ** short: the engine keeps one nesting depth for the process. The outermost
-** level is a SQLite transaction on every file that a call changes (BEGIN
-** IMMEDIATE when the file is first changed, COMMIT or ROLLBACK at the end).
+** level is a SQLite transaction on the office file (BEGIN IMMEDIATE when a
+** call first changes one of its databases, COMMIT or ROLLBACK at the end), so
+** the databases commit together.
 ** Deeper levels are the engine's own: every change made inside one is noted
 ** in the level's undo log (the old row, or the key of the new one), an inner
 ** rollback applies the log backwards, and an inner commit hands the log to
@@ -60,17 +61,18 @@ const char* const aStatementSql[ST_COUNT] = {
     /* ST_MEM_COUNT */ "SELECT count(*) FROM member WHERE setno = ?1 AND owner = ?2",
 };
 
-/* The schema of a new database file (see the design notes in engine.cpp). */
+/* The tables of one database in its office file (see the design notes in
+** engine.cpp); every @ stands for the database's prefix. */
 const char aSchemaSql[] =
-    "CREATE TABLE meta(name TEXT PRIMARY KEY, value) WITHOUT ROWID;"
-    "CREATE TABLE rec(rid INTEGER PRIMARY KEY AUTOINCREMENT, type INTEGER NOT NULL,"
+    "CREATE TABLE @meta(name TEXT PRIMARY KEY, value) WITHOUT ROWID;"
+    "CREATE TABLE @rec(rid INTEGER PRIMARY KEY AUTOINCREMENT, type INTEGER NOT NULL,"
     " data BLOB NOT NULL);"
-    "CREATE INDEX rec_type ON rec(type);"
-    "CREATE TABLE key(field INTEGER NOT NULL, norm BLOB NOT NULL, rid INTEGER NOT NULL,"
+    "CREATE INDEX @rec_type ON @rec(type);"
+    "CREATE TABLE @key(field INTEGER NOT NULL, norm BLOB NOT NULL, rid INTEGER NOT NULL,"
     " cas BLOB NOT NULL, PRIMARY KEY(field, norm, rid)) WITHOUT ROWID;"
-    "CREATE TABLE member(setno INTEGER NOT NULL, owner INTEGER NOT NULL, ord INTEGER NOT NULL,"
+    "CREATE TABLE @member(setno INTEGER NOT NULL, owner INTEGER NOT NULL, ord INTEGER NOT NULL,"
     " rid INTEGER NOT NULL, mtype INTEGER NOT NULL, PRIMARY KEY(setno, owner, ord)) WITHOUT ROWID;"
-    "CREATE UNIQUE INDEX member_rid ON member(rid, setno);";
+    "CREATE UNIQUE INDEX @member_rid ON @member(rid, setno);";
 
 /* One change made inside a nested transaction level, with what undoes it. */
 struct UndoEntry {
@@ -85,7 +87,8 @@ struct UndoEntry {
 struct Transactions {
     int depth = 0;                    /* nesting depth; 0 idle */
     SHORT doomed = 0;                 /* status of a failure that lost work; 0 none */
-    std::vector<Conn*> conns;         /* every connection, open or pending close */
+    std::vector<Office*> offices;     /* every office connection */
+    std::vector<Conn*> conns;         /* every database, open or pending close */
     std::vector<std::vector<UndoEntry>> undo;   /* logs of levels 2 .. depth */
 };
 Transactions E;
@@ -104,9 +107,18 @@ void closeConnection(Conn* conn, SHORT* pStatus)
         w->bActive = w->bPending = false;
     }
     conn->walkers.clear();
-    int rc = sqlite3_close(conn->db);
-    if (rc != SQLITE_OK && pStatus && *pStatus == 0)
-        *pStatus = ENGINE_ERROR(ENGINE_S_SYSTEM);
+    Office* office = conn->office;
+    if (--office->nConns == 0) {
+        int rc = sqlite3_close(office->db);
+        if (rc != SQLITE_OK && pStatus && *pStatus == 0)
+            *pStatus = ENGINE_ERROR(ENGINE_S_SYSTEM);
+        for (size_t i = 0; i < E.offices.size(); i++)
+            if (E.offices[i] == office) {
+                E.offices.erase(E.offices.begin() + (long)i);
+                break;
+            }
+        delete office;
+    }
     for (size_t i = 0; i < E.conns.size(); i++)
         if (E.conns[i] == conn) {
             E.conns.erase(E.conns.begin() + (long)i);
@@ -139,15 +151,24 @@ int rawExec(Conn* conn, const char* sql)
     return sqlite3_exec(conn->db, sql, nullptr, nullptr, nullptr);
 }
 
-/* Rolls back every joined connection entirely. */
+/* Resets the walkers of every database of the office. */
+void resetOffice(const Office* office)
+{
+    for (Conn* conn : E.conns)
+        if (conn->office == office)
+            resetWalkers(conn);
+}
+
+/* Rolls back every joined office entirely. */
 void rollbackAll()
 {
+    for (Office* office : E.offices) {
+        if (office->bJoined && !sqlite3_get_autocommit(office->db))
+            sqlite3_exec(office->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        office->bJoined = false;
+    }
     for (Conn* conn : E.conns) {
-        if (conn->bJoined) {
-            if (!sqlite3_get_autocommit(conn->db))
-                rawExec(conn, "ROLLBACK");
-            conn->bJoined = false;
-        }
+        conn->bJoined = false;
         resetWalkers(conn);
     }
     E.undo.clear();
@@ -320,7 +341,8 @@ sqlite3_stmt* StoreStatement(Conn* conn, STMTID id, SHORT* pStatus)
 {
     sqlite3_stmt*& s = conn->stmts[id];
     if (!s) {
-        int rc = sqlite3_prepare_v3(conn->db, aStatementSql[id], -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+        std::string sql = StoreTableSql(conn->prefix, aStatementSql[id]);
+        int rc = sqlite3_prepare_v3(conn->db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
         if (rc != SQLITE_OK) {
             *pStatus = StoreStatus(conn, rc);
             s = nullptr;
@@ -338,13 +360,13 @@ SHORT StoreStatus(Conn* conn, int rc)
     SHORT status = mapResult(rc);
     if (status == ENGINE_S_OKAY)
         return status;
-    if (conn && conn->bJoined && sqlite3_get_autocommit(conn->db)) {
-        /* SQLite rolled the file's whole transaction back: what the engine's
-        ** transaction did there is lost, so all of it must go. */
-        conn->bJoined = false;
+    if (conn && conn->office->bJoined && sqlite3_get_autocommit(conn->db)) {
+        /* SQLite rolled the office's whole transaction back: what the
+        ** engine's transaction did there is lost, so all of it must go. */
+        conn->office->bJoined = false;
         if (E.doomed == 0)
             E.doomed = status;
-        resetWalkers(conn);
+        resetOffice(conn->office);
     }
     return ENGINE_ERROR(status);
 }
@@ -359,7 +381,8 @@ SHORT StoreWalkerPrepare(Conn* conn, Walker* w, const char* sql)
 {
     if (w->stmt)
         return ENGINE_S_OKAY;
-    int rc = sqlite3_prepare_v3(conn->db, sql, -1, SQLITE_PREPARE_PERSISTENT, &w->stmt, nullptr);
+    std::string text = StoreTableSql(conn->prefix, sql);
+    int rc = sqlite3_prepare_v3(conn->db, text.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &w->stmt, nullptr);
     if (rc != SQLITE_OK) {
         w->stmt = nullptr;
         return StoreStatus(conn, rc);
@@ -404,18 +427,22 @@ SHORT EngineCommit(void)
         rollbackAll();
         E.doomed = 0;
     } else {
-        for (Conn* conn : E.conns) {
-            if (!conn->bJoined)
+        /* One COMMIT per office: every database of a directory commits with
+        ** the others or not at all. */
+        for (Office* office : E.offices) {
+            if (!office->bJoined)
                 continue;
-            int rc = rawExec(conn, "COMMIT");
+            int rc = sqlite3_exec(office->db, "COMMIT", nullptr, nullptr, nullptr);
             if (rc != SQLITE_OK) {
                 status = ENGINE_ERROR(mapResult(rc));
                 break;
             }
-            conn->bJoined = false;
+            office->bJoined = false;
         }
         if (status != ENGINE_S_OKAY)
-            rollbackAll();   /* files committed before the failure keep their work */
+            rollbackAll();   /* offices of other directories committed before the failure keep their work */
+        for (Conn* conn : E.conns)
+            conn->bJoined = false;
     }
     E.depth = 0;
     closeUnused(nullptr);
@@ -480,12 +507,18 @@ SHORT StoreWriteBegin(Conn* conn, WRITESCOPE* scope)
     if (E.doomed != 0)
         return E.doomed;
     resetWalkers(conn);
-    if (!conn->bJoined) {
+    Office* office = conn->office;
+    if (!office->bJoined) {
+        /* The write lock of the whole office is taken at once (a second
+        ** program waits for the busy timeout, then gets ENGINE_S_BUSY); the
+        ** walkers of the other databases re-read from the new state. */
+        resetOffice(office);
         int rc = rawExec(conn, "BEGIN IMMEDIATE");
         if (rc != SQLITE_OK)
             return StoreStatus(conn, rc);
-        conn->bJoined = true;
+        office->bJoined = true;
     }
+    conn->bJoined = true;
     return ENGINE_S_OKAY;
 }
 
@@ -505,15 +538,54 @@ SHORT StoreWriteEnd(Conn* conn, WRITESCOPE* scope, SHORT status)
 
 /* ---- Files ---- */
 
+std::string StoreOfficePath(const char* dir)
+{
+    std::string path = dir && *dir ? dir : ".";
+    if (path.back() != '/')
+        path += '/';
+    return path + ENGINE_OFFICE_FILE;
+}
+
+std::string StorePrefix(const DBDEF* def)
+{
+    return std::string(def->pszName) + "_";
+}
+
+std::string StoreTableSql(const std::string& prefix, const char* sql)
+{
+    static const char* const tables[] = {"rec", "key", "member", "meta"};
+    auto wordChar = [](char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_'; };
+    std::string out;
+    const char* p = sql;
+    while (*p) {
+        if (!wordChar(*p)) {
+            out += *p++;
+            continue;
+        }
+        const char* start = p;
+        while (wordChar(*p))
+            p++;
+        std::string word(start, (size_t)(p - start));
+        for (const char* t : tables)
+            if (word == t) {
+                out += prefix;
+                break;
+            }
+        out += word;
+    }
+    return out;
+}
+
 SHORT StoreCheckHeader(const char* path)
 {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    /* O_NONBLOCK: opening a FIFO for reading must not wait for a writer. The
+    ** type is checked before the first read. */
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return ENGINE_ERROR(ENGINE_S_BADDATABASE);
     unsigned char h[100];
     struct stat st;
-    ssize_t n = read(fd, h, sizeof h);
-    bool bOk = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && n == (ssize_t)sizeof h;
+    bool bOk = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && read(fd, h, sizeof h) == (ssize_t)sizeof h;
     close(fd);
     if (!bOk || std::memcmp(h, "SQLite format 3", 16) != 0)
         return ENGINE_ERROR(ENGINE_S_BADDATABASE);
@@ -534,19 +606,25 @@ SHORT StoreCheckHeader(const char* path)
     return ENGINE_S_OKAY;
 }
 
-/* Runs the read-only checks of a freshly opened file: the meta rows. */
+/* Checks that the office holds the database conn names: its meta rows. */
 static SHORT checkMeta(Conn* conn)
 {
     sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(conn->db,
-                                "SELECT (SELECT value FROM meta WHERE name = 'database'),"
-                                " (SELECT value FROM meta WHERE name = 'schema')",
-                                -1, &s, nullptr);
+    std::string sql = StoreTableSql(conn->prefix,
+                                    "SELECT (SELECT value FROM meta WHERE name = 'database'),"
+                                    " (SELECT value FROM meta WHERE name = 'schema')");
+    int rc = sqlite3_prepare_v2(conn->db, sql.c_str(), -1, &s, nullptr);
+    /* Any failure but a passing one (memory, a busy or unreadable file) says
+    ** that the database is missing (no such table) or damaged. */
+    auto failed = [](int code) {
+        SHORT m = mapResult(code);
+        return m == ENGINE_S_NOMEMORY || m == ENGINE_S_BUSY || m == ENGINE_S_READERROR ? m : ENGINE_S_BADDATABASE;
+    };
     SHORT status = ENGINE_S_OKAY;
     if (rc != SQLITE_OK)
-        status = mapResult(rc) == ENGINE_S_SYSTEM ? ENGINE_S_BADDATABASE : mapResult(rc);
+        status = failed(rc);
     else if ((rc = sqlite3_step(s)) != SQLITE_ROW)
-        status = mapResult(rc) == ENGINE_S_OKAY ? ENGINE_S_BADDATABASE : mapResult(rc);
+        status = failed(rc);
     else {
         const char* name = (const char*)sqlite3_column_text(s, 0);
         if (!name || std::strcmp(name, conn->def->pszName) != 0 ||
@@ -557,45 +635,77 @@ static SHORT checkMeta(Conn* conn)
     return status == ENGINE_S_OKAY ? status : ENGINE_ERROR(status);
 }
 
+/* The connection to the office file at real (a real path), opened when no
+** database of it is open yet. */
+static SHORT officeAcquire(const char* real, Office** ppOffice)
+{
+    for (Office* office : E.offices)
+        if (office->id == real) {
+            *ppOffice = office;
+            return ENGINE_S_OKAY;
+        }
+    /* Nothing may be written to a file that is not an office of ours. */
+    SHORT status = StoreCheckHeader(real);
+    if (status != ENGINE_S_OKAY)
+        return status;
+    Office* office = new Office;
+    office->id = real;
+    int rc = sqlite3_open_v2(real, &office->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(office->db, 5000);
+        rc = sqlite3_exec(office->db,
+                          "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+                          " PRAGMA cache_size=-16384; PRAGMA temp_store=MEMORY",
+                          nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            status = ENGINE_ERROR(mapResult(rc));
+    } else
+        status = ENGINE_ERROR(mapResult(rc) == ENGINE_S_NOMEMORY ? ENGINE_S_NOMEMORY : ENGINE_S_BADDATABASE);
+    if (status != ENGINE_S_OKAY) {
+        sqlite3_close(office->db);
+        delete office;
+        return status;
+    }
+    E.offices.push_back(office);
+    *ppOffice = office;
+    return ENGINE_S_OKAY;
+}
+
 SHORT StoreConnAcquire(const std::string& path, const DBDEF* def, Conn** ppConn)
 {
     *ppConn = nullptr;
+    std::string dir = path.substr(0, path.rfind('/') + 1);
+    std::string officePath = StoreOfficePath(dir.c_str());
     char real[PATH_MAX];
-    if (!realpath(path.c_str(), real))
+    if (!realpath(officePath.c_str(), real))
         return ENGINE_ERROR(errno == ENAMETOOLONG ? ENGINE_S_PATHTOOLONG : ENGINE_S_BADDATABASE);
+    std::string id = std::string(real) + "#" + def->pszName;
     for (Conn* conn : E.conns)
-        if (conn->id == real) {
-            if (conn->def != def)
-                return ENGINE_ERROR(ENGINE_S_BADDATABASE);
+        if (conn->id == id) {
             conn->nOpen++;
             *ppConn = conn;
             return ENGINE_S_OKAY;
         }
-    /* Nothing may be written to a file that is not a database of ours. */
-    SHORT status = StoreCheckHeader(real);
+    Office* office = nullptr;
+    SHORT status = officeAcquire(real, &office);
     if (status != ENGINE_S_OKAY)
         return status;
     Conn* conn = new Conn;
     conn->path = path;
-    conn->id = real;
+    conn->id = id;
+    conn->prefix = StorePrefix(def);
     conn->def = def;
-    int rc = sqlite3_open_v2(real, &conn->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(conn->db, 5000);
-        status = checkMeta(conn);
-        if (status == ENGINE_S_OKAY)
-            status = StoreExec(conn, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
-                                     " PRAGMA cache_size=-8192; PRAGMA temp_store=MEMORY");
-    } else
-        status = ENGINE_ERROR(mapResult(rc) == ENGINE_S_NOMEMORY ? ENGINE_S_NOMEMORY : ENGINE_S_BADDATABASE);
+    conn->office = office;
+    conn->db = office->db;
+    office->nConns++;
+    E.conns.push_back(conn);
+    status = checkMeta(conn);
     if (status != ENGINE_S_OKAY) {
-        sqlite3_close(conn->db);
-        delete conn;
+        closeConnection(conn, nullptr);
         return status;
     }
     conn->nOpen = 1;
-    E.conns.push_back(conn);
     *ppConn = conn;
     return ENGINE_S_OKAY;
 }
@@ -607,69 +717,157 @@ void StoreConnRelease(Conn* conn, SHORT* pStatus)
         closeConnection(conn, pStatus);
 }
 
-SHORT EngineCreateDatabase(const char* dir, const char* name)
+/* The engine status of a failed system call on a file being created. */
+static SHORT createErrno(int err)
 {
-    const DBDEF* def = DictDatabase(name);
-    if (!def)
-        return ENGINE_ERROR(ENGINE_S_BADDATABASE);
-    std::string path = (dir && *dir ? std::string(dir) : std::string(".")) + "/" + name;
+    if (err == ENOSPC || err == EDQUOT || err == EFBIG)
+        return ENGINE_ERROR(ENGINE_S_DISKFULL);
+    if (err == ENAMETOOLONG)
+        return ENGINE_ERROR(ENGINE_S_PATHTOOLONG);
+    return ENGINE_ERROR(ENGINE_S_WRITEERROR);
+}
+
+/* Creates the tables of the databases defs[0 .. n-1] in the office file
+** open on db, in one transaction; ENGINE_S_EXISTS when one of them is there. */
+static SHORT createSets(sqlite3* db, const DBDEF* const* defs, int n)
+{
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        return ENGINE_ERROR(mapResult(rc));
+    SHORT status = ENGINE_S_OKAY;
+    for (int i = 0; i < n && status == ENGINE_S_OKAY; i++) {
+        std::string prefix = StorePrefix(defs[i]);
+        sqlite3_stmt* s = nullptr;
+        rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE name = ?1", -1, &s, nullptr);
+        if (rc == SQLITE_OK) {
+            std::string meta = prefix + "meta";
+            sqlite3_bind_text(s, 1, meta.c_str(), -1, SQLITE_TRANSIENT);
+            rc = sqlite3_step(s);
+        }
+        sqlite3_finalize(s);
+        if (rc == SQLITE_ROW) {
+            status = ENGINE_ERROR(ENGINE_S_EXISTS);
+            break;
+        }
+        if (rc != SQLITE_DONE) {
+            status = ENGINE_ERROR(mapResult(rc));
+            break;
+        }
+        std::string schema;
+        for (const char* p = aSchemaSql; *p; p++)
+            if (*p == '@')
+                schema += prefix;
+            else
+                schema += *p;
+        char meta[160];
+        std::snprintf(meta, sizeof meta, "INSERT INTO %smeta VALUES ('database', '%s'), ('schema', %d);",
+                      prefix.c_str(), defs[i]->pszName, ENGINE_SCHEMA_VERSION);
+        schema += meta;
+        rc = sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            status = ENGINE_ERROR(mapResult(rc));
+    }
+    rc = sqlite3_exec(db, status == ENGINE_S_OKAY ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && status == ENGINE_S_OKAY) {
+        status = ENGINE_ERROR(mapResult(rc));
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    return status;
+}
+
+/* Makes the durable name of a new file in dir durable. */
+static void syncDirectory(const std::string& dir)
+{
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+/* Creates the databases defs[0 .. n-1] in dir: in a new office file when
+** there is none (built under a temporary name and linked into place, so a
+** crash never leaves a half-made office under the real name), else as new
+** table sets of the existing one. */
+static SHORT createDatabases(const char* dir, const DBDEF* const* defs, int n)
+{
+    std::string d = dir && *dir ? dir : ".";
+    std::string path = StoreOfficePath(dir);
     if (path.size() >= PATH_MAX - 16)
         return ENGINE_ERROR(ENGINE_S_PATHTOOLONG);
     struct stat st;
-    if (lstat(path.c_str(), &st) == 0)
-        return ENGINE_ERROR(ENGINE_S_EXISTS);
-    /* The file is built under a temporary name and linked into place, so a
-    ** crash never leaves a half-made database under the real name, and an
-    ** existing file is never replaced. */
+    bool bNew = lstat(path.c_str(), &st) != 0;
+    if (!bNew && !S_ISREG(st.st_mode))
+        return ENGINE_ERROR(ENGINE_S_BADDATABASE);
     std::string temp = path + ".new";
-    unlink(temp.c_str());
-    unlink((temp + "-wal").c_str());
-    unlink((temp + "-shm").c_str());
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        if (errno == ENOSPC || errno == EDQUOT)
-            return ENGINE_ERROR(ENGINE_S_DISKFULL);
-        if (errno == ENAMETOOLONG)
-            return ENGINE_ERROR(ENGINE_S_PATHTOOLONG);
-        return ENGINE_ERROR(ENGINE_S_WRITEERROR);
+    std::string file = bNew ? temp : path;
+    if (bNew) {
+        unlink(temp.c_str());
+        unlink((temp + "-wal").c_str());
+        unlink((temp + "-shm").c_str());
+        /* Only the owner may read the records (and the password hash); the
+        ** write-ahead log and its index take the file's mode. */
+        int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return createErrno(errno);
+        close(fd);
+    } else {
+        SHORT status = StoreCheckHeader(path.c_str());
+        if (status != ENGINE_S_OKAY)
+            return status;
     }
-    close(fd);
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE, nullptr);
-    if (rc == SQLITE_OK) {
-        char sql[sizeof aSchemaSql + 512];
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE, nullptr);
+    SHORT status = rc == SQLITE_OK ? ENGINE_S_OKAY : ENGINE_ERROR(mapResult(rc));
+    if (status == ENGINE_S_OKAY) {
+        sqlite3_busy_timeout(db, 5000);
+        char sql[256];
         std::snprintf(sql, sizeof sql,
                       "PRAGMA page_size=4096; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
-                      " BEGIN; %s"
-                      " INSERT INTO meta VALUES ('database', '%s'), ('schema', %d);"
-                      " PRAGMA application_id=%d; PRAGMA user_version=%d; COMMIT;",
-                      aSchemaSql, def->pszName, ENGINE_SCHEMA_VERSION, ENGINE_APPLICATION_ID,
-                      ENGINE_SCHEMA_VERSION);
-        rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+                      " PRAGMA application_id=%d; PRAGMA user_version=%d;",
+                      ENGINE_APPLICATION_ID, ENGINE_SCHEMA_VERSION);
+        if (bNew && (rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr)) != SQLITE_OK)
+            status = ENGINE_ERROR(mapResult(rc));
     }
-    SHORT status = rc == SQLITE_OK ? ENGINE_S_OKAY : ENGINE_ERROR(mapResult(rc));
+    if (status == ENGINE_S_OKAY)
+        status = createSets(db, defs, n);
     if (sqlite3_close(db) != SQLITE_OK && status == ENGINE_S_OKAY)
         status = ENGINE_ERROR(ENGINE_S_SYSTEM);
+    if (!bNew)
+        return status;
     if (status == ENGINE_S_OKAY) {
-        fd = open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+        int fd = open(temp.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0 || fsync(fd) != 0)
             status = ENGINE_ERROR(ENGINE_S_WRITEERROR);
         if (fd >= 0)
             close(fd);
     }
     if (status == ENGINE_S_OKAY && link(temp.c_str(), path.c_str()) != 0)
-        status = ENGINE_ERROR(errno == EEXIST ? ENGINE_S_EXISTS : ENGINE_S_WRITEERROR);
+        status = errno == EEXIST ? ENGINE_ERROR(ENGINE_S_EXISTS) : createErrno(errno);
     unlink(temp.c_str());
     unlink((temp + "-wal").c_str());
     unlink((temp + "-shm").c_str());
-    if (status == ENGINE_S_OKAY) {
-        /* Make the new name durable. */
-        std::string d = dir && *dir ? dir : ".";
-        fd = open(d.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0) {
-            fsync(fd);
-            close(fd);
-        }
-    }
+    if (status == ENGINE_S_OKAY)
+        syncDirectory(d);
     return status;
+}
+
+SHORT EngineCreateDatabase(const char* dir, const char* name)
+{
+    const DBDEF* def = DictDatabase(name);
+    if (!def)
+        return ENGINE_ERROR(ENGINE_S_BADDATABASE);
+    return createDatabases(dir, &def, 1);
+}
+
+SHORT EngineCreateDatabases(const char* dir)
+{
+    /* A new office gets all seven; an existing one is left alone. */
+    struct stat st;
+    if (lstat(StoreOfficePath(dir).c_str(), &st) == 0)
+        return ENGINE_ERROR(ENGINE_S_EXISTS);
+    std::vector<const DBDEF*> defs;
+    for (int i = 0; i < nDatabaseDefs; i++)
+        defs.push_back(&aDatabaseDefs[i]);
+    return createDatabases(dir, defs.data(), (int)defs.size());
 }

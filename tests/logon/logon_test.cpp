@@ -61,8 +61,7 @@ void MakeDatabase(const char* szPassword, bool bWrite = true)
     DialogTestStart();
     g_db = DatabaseDir();
     QDir().mkpath(QString::fromStdString(g_db));
-    QFile::remove(QString::fromStdString(g_db + "/db_gen"));
-    for (const QString& f : QDir(QString::fromStdString(g_db)).entryList({"db_gen*"}, QDir::Files))
+    for (const QString& f : QDir(QString::fromStdString(g_db)).entryList({"cardinex.db*"}, QDir::Files))
         QFile::remove(QString::fromStdString(g_db) + "/" + f);
     ASSERT_EQ(EngineCreateDatabase(g_db.c_str(), "db_gen"), 0);
     WritePrivateProfileString("Database", "Path", g_db.c_str(), "cardinex.ini");

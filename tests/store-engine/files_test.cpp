@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -40,7 +41,7 @@ protected:
     int QueryClients(const char* sql)
     {
         sqlite3* db = nullptr;
-        sqlite3_open_v2((dir + "/db_cli").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_open_v2(OfficeFile(dir).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_stmt* s = nullptr;
         sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
         int n = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
@@ -48,7 +49,7 @@ protected:
         sqlite3_close(db);
         return n;
     }
-    int CountClients() { return QueryClients("SELECT count(*) FROM rec"); }
+    int CountClients() { return QueryClients("SELECT count(*) FROM db_cli_rec"); }
     LONG PageCount() { return QueryClients("PRAGMA page_count"); }
 
     void AddClient(SHORT dbn, const std::string& name, SHORT want = ENGINE_S_OKAY)
@@ -60,37 +61,42 @@ protected:
 
 TEST_F(EngineFiles, DamagedFilesFailToOpenAndStayAsTheyAre)
 {
-    std::string good = Slurp(dir + "/db_cli");
+    const std::string path = OfficeFile(dir);
+    std::string good = Slurp(path);
     ASSERT_GT(good.size(), 4096u);
     std::string newer = good;
     newer[63] = (char)(newer[63] + 1);   /* user_version, big-endian at offset 60 */
     struct Case {
         const char* what;
-        const char* file;   /* the file the database db_cli is given */
-        std::string bytes;
+        std::string bytes;   /* what the office file is given */
         bool bMissing;
     } cases[] = {
-        {"missing", "db_cli", "", true},
-        {"empty", "db_cli", "", false},
-        {"truncated", "db_cli", good.substr(0, good.size() / 2 + 100), false},
-        {"not a database", "db_cli", std::string(8192, 'x'), false},
-        {"a text file", "db_cli", "Cardinex clients\r\nBaker\r\n", false},
-        {"a newer schema", "db_cli", newer, false},
-        {"another program's database", "db_cli", "", false},
-        {"another of our databases", "db_cli", Slurp(dir + "/db_act"), false},
+        {"missing", "", true},
+        {"empty", "", false},
+        {"truncated", good.substr(0, good.size() / 2 + 100), false},
+        {"not a database", std::string(8192, 'x'), false},
+        {"a text file", "Cardinex clients\r\nBaker\r\n", false},
+        {"a newer schema", newer, false},
+        {"another program's database", "", false},
+        {"an office without db_cli", "", false},
     };
     {
         /* A SQLite file that is not ours. */
-        std::string path = dir + "/foreign";
+        std::string foreign = dir + "/foreign";
         sqlite3* db = nullptr;
-        sqlite3_open(path.c_str(), &db);
+        sqlite3_open(foreign.c_str(), &db);
         sqlite3_exec(db, "CREATE TABLE rec(rid, type, data); INSERT INTO rec VALUES (1, 2, 3)", nullptr, nullptr,
                      nullptr);
         sqlite3_close(db);
-        cases[6].bytes = Slurp(path);
+        cases[6].bytes = Slurp(foreign);
+        /* Our office, with the other six databases only. */
+        std::string six = dir + "/six";
+        std::filesystem::create_directories(six);
+        Spit(OfficeFile(six), good);
+        DropDatabase(six, DB_CLI);
+        cases[7].bytes = Slurp(OfficeFile(six));
     }
     for (const Case& c : cases) {
-        std::string path = dir + "/" + c.file;
         std::remove(path.c_str());
         if (!c.bMissing)
             Spit(path, c.bytes);
@@ -106,7 +112,27 @@ TEST_F(EngineFiles, DamagedFilesFailToOpenAndStayAsTheyAre)
     bCheckAtEnd = false;
     std::vector<std::string> problems = Problems(dir);
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(problems[0].rfind("db_cli: ", 0), 0u);
+    EXPECT_EQ(problems[0].rfind("db_cli: ", 0), 0u) << problems[0];
+    /* The other databases of that office still open. */
+    EXPECT_EQ(EngineOpenFirst(DB_ACT, "o", &task), ENGINE_S_OKAY);
+    EngineCloseAll(&task);
+}
+
+TEST_F(EngineFiles, APipeOrADirectoryInPlaceOfTheOfficeIsRefusedWithoutReading)
+{
+    /* A FIFO with no writer would block a reading open or a read for ever. */
+    const std::string path = OfficeFile(dir);
+    for (int kind = 0; kind < 2; kind++) {
+        SCOPED_TRACE(kind == 0 ? "fifo" : "directory");
+        std::filesystem::remove_all(path);
+        ASSERT_EQ(kind == 0 ? mkfifo(path.c_str(), 0600) : mkdir(path.c_str(), 0700), 0);
+        EXPECT_EQ(EngineOpenFirst(DB_CLI, "o", &task), ENGINE_S_BADDATABASE);
+        std::vector<std::string> problems = Problems(dir);
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(problems[0].rfind("cardinex.db: ", 0), 0u) << problems[0];
+    }
+    std::filesystem::remove_all(path);
+    bCheckAtEnd = false;
 }
 
 TEST_F(EngineFiles, CreationNeverOverwritesAndNamesMustBeOurs)
@@ -114,10 +140,10 @@ TEST_F(EngineFiles, CreationNeverOverwritesAndNamesMustBeOurs)
     SHORT dbn = Open(DB_CLI);
     AddClient(dbn, "Baker");
     EngineCloseAll(&task);
-    std::string before = Slurp(dir + "/db_cli");
+    std::string before = Slurp(OfficeFile(dir));
     EXPECT_EQ(EngineCreateDatabase(dir.c_str(), DB_CLI), ENGINE_S_EXISTS);
     EXPECT_EQ(EngineCreateDatabases(dir.c_str()), ENGINE_S_EXISTS);
-    EXPECT_EQ(Slurp(dir + "/db_cli"), before);
+    EXPECT_EQ(Slurp(OfficeFile(dir)), before);
     EXPECT_EQ(EngineCreateDatabase(dir.c_str(), "db_xyz"), ENGINE_S_BADDATABASE);
     EXPECT_EQ(EngineOpenFirst("../db_cli", "o", &task), ENGINE_S_BADDATABASE);
     EXPECT_EQ(EngineOpenFirst(DB_CLI, "q", &task), ENGINE_S_BADMODE);
@@ -270,7 +296,7 @@ TEST_F(EngineFiles, ErrorsThatCallsReturnDoNotReachTheCallbackToo)
     LONG value = 0;
     EXPECT_EQ(EngineReadField(77, &value, &task, dbn), ENGINE_S_BADFIELD);
     EXPECT_EQ(EngineOpenMore(DB_ACT, &task), ENGINE_S_OKAY);
-    std::remove((dir + "/db_pro").c_str());
+    DropDatabase(dir, DB_PRO);
     EXPECT_EQ(EngineOpenMore(DB_PRO, &task), ENGINE_S_BADDATABASE);
     EXPECT_EQ(EngineCloseAll(&task), ENGINE_S_OKAY);
     EXPECT_EQ(nCallbacks, 0);

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "store/engine/engine.h"
 #include "store/engine/integrity.h"
 #include "store/records.h"
@@ -38,6 +40,25 @@ inline std::string ScratchDir()
 inline void Problem(void* context, const char* database, const char* text)
 {
     static_cast<std::vector<std::string>*>(context)->push_back(std::string(database) + ": " + text);
+}
+
+/* The one file that holds the seven databases of dir. */
+inline std::string OfficeFile(const std::string& dir)
+{
+    return dir + "/cardinex.db";
+}
+
+/* Removes the database name from the office of dir, behind the engine's
+** back (a damaged or half-restored office). */
+inline void DropDatabase(const std::string& dir, const std::string& name)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(OfficeFile(dir).c_str(), &db);
+    std::string sql;
+    for (const char* t : {"meta", "rec", "key", "member"})
+        sql += "DROP TABLE " + name + "_" + t + ";";
+    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
 }
 
 /* Every problem the integrity check finds in dir. */

@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <regex>
+
 using namespace enginetest;
 
 namespace {
@@ -49,9 +51,11 @@ protected:
     void Exec(const std::string& where, const std::string& sql)
     {
         sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open((where + "/db_fm").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open(OfficeFile(where).c_str(), &db), SQLITE_OK);
+        /* The cases name db_fm's tables plainly. */
+        std::string fm = std::regex_replace(sql, std::regex("\\b(rec|key|member|meta)\\b"), "db_fm_$1");
         char* err = nullptr;
-        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "") << sql;
+        EXPECT_EQ(sqlite3_exec(db, fm.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "") << fm;
         sqlite3_free(err);
         sqlite3_close(db);
     }
@@ -88,7 +92,7 @@ TEST_F(Integrity, FindsEveryKindOfDamage)
          "more than once"},
         {"a member the set does not hold", "UPDATE member SET mtype = 10007 WHERE rid = %W", "does not hold"},
         {"an unknown record type", "UPDATE rec SET type = 10099 WHERE rid = %L", "unknown type 10099"},
-        {"damaged pages", "PRAGMA writable_schema=1; UPDATE sqlite_schema SET sql = 'x' WHERE name = 'rec_type'",
+        {"damaged pages", "PRAGMA writable_schema=1; UPDATE sqlite_schema SET sql = 'x' WHERE name = 'db_fm_rec_type'",
          "cannot be read"},
     };
     for (Case& c : cases) {

@@ -64,8 +64,8 @@ TEST(CardinexDb, InitCheckDumpAndSettings)
 
     /* A damaged database: the check lists it and fails. */
     sqlite3* db = nullptr;
-    sqlite3_open((data + "/db_nfm").c_str(), &db);
-    sqlite3_exec(db, "DELETE FROM key", nullptr, nullptr, nullptr);
+    sqlite3_open(OfficeFile(data).c_str(), &db);
+    sqlite3_exec(db, "DELETE FROM db_nfm_key", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     r = Tool("check " + data);
     EXPECT_EQ(r.code, 1) << r.out;

@@ -102,31 +102,38 @@ TEST_F(FaultsTest, ABulkGroupThatCannotCommitLeavesTheDatabaseAndTheListsAsBefor
     EXPECT_EQ(Check(), std::vector<std::string>{});
 }
 
-TEST_F(FaultsTest, DamagedOrMissingDatabaseFilesGiveNineAndAreNotTouched)
+TEST_F(FaultsTest, DamagedOrMissingDatabasesGiveNineAndAreNotTouched)
 {
-    const std::string path = DataDir() + "/db_cli";
+    const std::string path = DataDir() + "/cardinex.db";
+    dbnEndRun();
     const std::string good = FileBytes(path);
     ASSERT_FALSE(good.empty());
+    std::string newer, noClients;
+    {
+        /* Copies of the good office: one whose schema claims a newer
+        ** version, one without the table set of db_cli. */
+        for (auto [sql, out] : {std::pair{"PRAGMA user_version = 999", &newer},
+                                {"DROP TABLE db_cli_meta; DROP TABLE db_cli_rec;", &noClients}}) {
+            std::filesystem::copy_file(path, path + ".copy", std::filesystem::copy_options::overwrite_existing);
+            sqlite3* db;
+            ASSERT_EQ(sqlite3_open((path + ".copy").c_str(), &db), SQLITE_OK);
+            sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            *out = FileBytes(path + ".copy");
+            std::filesystem::remove(path + ".copy");
+        }
+    }
     struct Case {
         const char* what;
         std::string bytes;   /* empty: no file */
+        bool bOthersOpen;    /* only db_cli is missing */
     };
-    std::string newer;
-    {
-        /* A copy of the good file whose schema claims a newer version. */
-        std::filesystem::copy_file(path, path + ".newer");
-        sqlite3* db;
-        ASSERT_EQ(sqlite3_open((path + ".newer").c_str(), &db), SQLITE_OK);
-        sqlite3_exec(db, "PRAGMA user_version = 999", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-        newer = FileBytes(path + ".newer");
-        std::filesystem::remove(path + ".newer");
-    }
     const Case kCases[] = {
-        {"missing", ""},
-        {"truncated", good.substr(0, good.size() / 3)},
-        {"not a database", std::string(4096, 'x')},
-        {"newer schema", newer},
+        {"missing", "", false},
+        {"truncated", good.substr(0, good.size() / 3), false},
+        {"not a database", std::string(4096, 'x'), false},
+        {"newer schema", newer, false},
+        {"no db_cli in the office", noClients, true},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -145,9 +152,12 @@ TEST_F(FaultsTest, DamagedOrMissingDatabaseFilesGiveNineAndAreNotTouched)
             EXPECT_FALSE(std::filesystem::exists(path)) << "a missing file is not created";
         else
             EXPECT_EQ(FileBytes(path), c.bytes) << "nothing is overwritten";
-        /* The other databases still open. */
-        EXPECT_EQ(dbv_Open(SLOT_ACT), DBV_OK);
-        EXPECT_EQ(dbv_Close(SLOT_ACT), DBV_OK);
+        if (c.bOthersOpen) {
+            EXPECT_EQ(dbv_Open(SLOT_ACT), DBV_OK);
+            EXPECT_EQ(dbv_Close(SLOT_ACT), DBV_OK);
+        }
+        TakeBoxes();
+        dbnEndRun();
     }
 }
 

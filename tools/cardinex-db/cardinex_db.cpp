@@ -61,6 +61,7 @@ static const char* statusText(SHORT status)
     case ENGINE_S_DISKFULL: return "the disk is full";
     case ENGINE_S_WRITEERROR: return "the file cannot be written";
     case ENGINE_S_PATHTOOLONG: return "the directory name is too long";
+    case ENGINE_S_BUSY: return "another program is writing to the databases; try again when it has finished";
     default: return "unexpected database error";
     }
 }
@@ -224,6 +225,10 @@ static int cmdCheck(int argc, char** argv)
     if (argc != 1)
         return error("check takes one directory\n%s", usage);
     int n = EngineCheckDirectory(argv[0], printProblem, nullptr);
+    if (n == ENGINE_CHECK_CANNOTOPEN) {
+        std::printf("%s: not checked\n", argv[0]);
+        return 2;
+    }
     if (n == 0) {
         std::printf("%s: all %d databases are sound\n", argv[0], DATABASE_COUNT);
         return 0;
