@@ -6,6 +6,7 @@
 */
 #include "archive/archive.h"
 
+#include "archive/archive_profile.h"
 #include "kit/profile.h"
 
 int Compress(HWND hwnd, const char* pNames, int count, LPCSTR pszArchive)

@@ -10,7 +10,7 @@
 #include "platform/metrics.h"
 #include "platform/window.h"
 #include "kit/globals.h"
-#include "kit/profile.h"
+#include "kit/column_layout.h"
 
 #include <cstring>
 

@@ -14,7 +14,7 @@
 #include "platform/window.h"
 #include "kit/globals.h"
 #include "kit/private_messages.h"
-#include "kit/profile.h"
+#include "kit/column_layout.h"
 #include "resources/ids/app.h"
 #include "shell/toolbar.h"
 

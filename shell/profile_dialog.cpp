@@ -7,7 +7,9 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/window.h"
-#include "kit/profile.h"
+#include "billing/billing_profile.h"
+#include "forms/forms_profile.h"
+#include "kit/terminology.h"
 #include "shell/toolbar.h"
 
 /* The buttons for the bits 1, 2, 4 and 8, in that order. */

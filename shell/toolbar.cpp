@@ -33,6 +33,7 @@
 #include "shell/pending.h"
 #include "kit/private_messages.h"
 #include "kit/profile.h"
+#include "kit/terminology.h"
 #include "shell/timepaint.h"
 
 #include <cstdio>

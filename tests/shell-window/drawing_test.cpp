@@ -10,7 +10,7 @@
 #include "resources/app.h"
 #include "kit/drawing.h"
 #include "kit/globals.h"
-#include "kit/profile.h"
+#include "kit/column_layout.h"
 #include "shell/timepaint.h"
 #include "shell/winmain.h"
 

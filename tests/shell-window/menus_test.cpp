@@ -13,7 +13,7 @@
 #include "kit/globals.h"
 #include "resources/ids/app.h"
 #include "shell/menus.h"
-#include "kit/profile.h"
+#include "kit/column_layout.h"
 
 #include <cstring>
 #include <string>

@@ -1,7 +1,12 @@
 #include "platform/core/profile.h"
 #include "resources/app.h"
 #include "kit/globals.h"
+#include "archive/archive_profile.h"
+#include "billing/billing_profile.h"
+#include "forms/forms_profile.h"
+#include "kit/column_layout.h"
 #include "kit/profile.h"
+#include "kit/terminology.h"
 #include "tests/platform/scratch.h"
 
 #include <cstring>

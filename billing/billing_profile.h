@@ -1,0 +1,32 @@
+/*
+** The billing's settings: invoice numbers and the print style of new
+** invoices ([InvoiceDefaults]), and the reports ticked in the close-period
+** dialog ([ClosingDefaults]).
+*/
+#pragma once
+
+#include "platform/core/wintypes.h"
+
+/* Invoice numbers (8 characters at most; out holds 9). Get gives the last
+** number given out increased by 1; Set records a number as the last given
+** out; SetNext records number - 1, so that number is given out next. */
+void GetNextInvoiceNumber(LPSTR out);
+int SetInvoiceNumber(LPCSTR number);
+int SetNextInvoiceNumber(LPCSTR number);
+
+/* Adds delta to the run of trailing digits of number, in place, keeping the
+** run's length: results wrap ("9999" + 1 is "0000", "0000" - 1 is "9999"),
+** what stands before the run stays, and a number without trailing digits is
+** left as it is. */
+void AddToInvoiceNumber(LPSTR number, LONG delta);
+
+/* The print style of new invoices (default 71); Set writes only a change. */
+WORD GetInvoiceStyleProfile();
+int SetInvoiceStyleProfile(WORD bits);
+
+/* The reports ticked in the close-period dialog (default 255). Merge keeps
+** the high byte of the stored value and takes the five low bits from the
+** check boxes; Set stores the merged value when it changed and returns it. */
+WORD GetClosePeriodBits();
+WORD ClosePeriodMergeBits(WORD stored, WORD checked);
+WORD SetClosePeriodBits(WORD checked);
