@@ -18,10 +18,6 @@ function(cx_layer_of target out)
     set(rank 10)
   elseif(target MATCHES "^cx_platform_")
     set(rank 20)
-  elseif(target MATCHES "^cx_shell_help(file)?$")
-    # The help viewer is a window of the platform's kind on its way into
-    # platform/win; it uses nothing of the application.
-    set(rank 20)
   elseif(target MATCHES "^cx_resources_")
     set(rank 30)
   elseif(target MATCHES "^cx_store_engine")

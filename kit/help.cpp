@@ -2,22 +2,26 @@
 ** Context help: F1 in dialogs through the message filter, the walk from the
 ** focused window up through its parents for a help topic, and the help
 ** viewer's entry points.
-** The help window itself is shell/help_viewer.
+** The help window itself is the platform's (platform/help.h).
 */
 #include "kit/help.h"
-#include "shell/help_viewer.h"
 
 #include "platform/core/keys.h"
 #include "platform/core/message_box.h"
+#include "platform/help.h"
 #include "platform/loop.h"
 #include "platform/window.h"
 #include "kit/globals.h"
 #include "kit/private_messages.h"
 #include "kit/profile.h"
 #include "kit/commands.h"
+#include "resources/ids/app.h"
 
 /* Room for "HelpPath" (80) and the file name. */
 static constexpr int CCH_HELPFILE = 96;
+
+/* The viewer's title and messages. */
+static constexpr HELPTEXTS kHelpTexts = {IDS_HELPCAPTION, IDS_HELPMISSING, IDS_HELPDAMAGED, IDS_HELPNOTOPIC};
 
 LRESULT HELPMESSAGEFILTER(int nCode, WPARAM wParam, LPARAM lParam)
 {
@@ -35,7 +39,7 @@ BOOL MainShowHelp(DWORD dwContext)
 {
     char szHelpFile[CCH_HELPFILE];
     GetHelpFileName(szHelpFile, sizeof(szHelpFile));
-    if (!ShowHelpContext(szHelpFile, dwContext))
+    if (!ShowHelpContext(szHelpFile, dwContext, &kHelpTexts))
         return FALSE;
     IsHelpStarted = 1;
     return TRUE;
@@ -45,7 +49,7 @@ BOOL MainShowHelpIndex()
 {
     char szHelpFile[CCH_HELPFILE];
     GetHelpFileName(szHelpFile, sizeof(szHelpFile));
-    if (!ShowHelpIndex(szHelpFile))
+    if (!ShowHelpIndex(szHelpFile, &kHelpTexts))
         return FALSE;
     IsHelpStarted = 1;
     return TRUE;

@@ -2,7 +2,7 @@ cmake_minimum_required(VERSION 3.25)
 # Assembles the help file from the topic sources:
 #   cmake -DTOPICS=<dir> -DOUT=<file> -P build-help.cmake
 # Each topic is <dir>/<context>-<name>.html; its title is the text of its
-# first <h1>. The form of the file is described in shell/help_file.h.
+# first <h1>. The form of the file is described in platform/core/help_file.h.
 file(GLOB sources "${TOPICS}/*.html")
 list(SORT sources COMPARE NATURAL)
 set(text "CARDINEX HELP 1\n")

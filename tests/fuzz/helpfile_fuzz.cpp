@@ -1,11 +1,11 @@
-/* fuzz-libs: cx_shell_helpfile */
+/* fuzz-libs: cx_platform_core */
 /*
 ** Feeds any bytes as a help file: the reader must either refuse them or give
 ** topics with distinct, non-zero contexts whose titles hold no control
 ** characters, and a file it accepts must read the same when written out
 ** again in the help file's form.
 */
-#include "shell/help_file.h"
+#include "platform/core/help_file.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 ** refused with the line where reading stopped, and the help file that the
 ** build ships holds the topics the program asks for, with no broken links.
 */
-#include "shell/help_file.h"
+#include "platform/core/help_file.h"
 
 #include "platform/core/drives.h"
 

@@ -3,11 +3,13 @@
 ** without a topic, follows links and goes back, and answers a missing or
 ** damaged help file with a message instead of a window.
 */
-#include "shell/help_viewer.h"
+#include "platform/help.h"
+#include "platform/win/help_viewer.h"
 
 #include "platform/core/drives.h"
 #include "platform/core/message_box.h"
 #include "resources/app.h"
+#include "resources/ids/app.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,9 @@
 #include <vector>
 
 namespace {
+
+/* The program's texts for the viewer (its string table). */
+constexpr HELPTEXTS kTexts = {IDS_HELPCAPTION, IDS_HELPMISSING, IDS_HELPDAMAGED, IDS_HELPNOTOPIC};
 
 std::vector<std::string> g_boxes;
 
@@ -68,15 +73,16 @@ std::string HelpViewer::s_tmp;
 
 TEST_F(HelpViewer, OpensAtTheTopicOfAContext)
 {
-    ASSERT_TRUE(ShowHelpContext(s_file.c_str(), 11));
+    ASSERT_TRUE(ShowHelpContext(s_file.c_str(), 11, &kTexts));
     ASSERT_NE(HelpViewerWidget(), nullptr);
     EXPECT_TRUE(HelpViewerWidget()->isVisible());
     EXPECT_EQ(HelpViewerContext(), 11u);
+    EXPECT_TRUE(HelpViewerWidget()->windowTitle().startsWith("Cardinex Help - "));
     EXPECT_TRUE(HelpViewerWidget()->windowTitle().endsWith("Security"));
     EXPECT_TRUE(Browser()->toPlainText().contains("System security"));
     /* A second request turns the same window to the new topic. */
     QWidget* w = HelpViewerWidget();
-    ASSERT_TRUE(ShowHelpContext(s_file.c_str(), 1));
+    ASSERT_TRUE(ShowHelpContext(s_file.c_str(), 1, &kTexts));
     EXPECT_EQ(HelpViewerWidget(), w);
     EXPECT_EQ(HelpViewerContext(), 1u);
     EXPECT_TRUE(g_boxes.empty());
@@ -84,7 +90,7 @@ TEST_F(HelpViewer, OpensAtTheTopicOfAContext)
 
 TEST_F(HelpViewer, AContextWithoutATopicShowsTheContentsWithANote)
 {
-    ASSERT_TRUE(ShowHelpContext(s_file.c_str(), 777));
+    ASSERT_TRUE(ShowHelpContext(s_file.c_str(), 777, &kTexts));
     EXPECT_EQ(HelpViewerContext(), 0u);
     QString text = Browser()->toPlainText();
     EXPECT_TRUE(text.contains("There is no help topic for this place yet"));
@@ -94,7 +100,7 @@ TEST_F(HelpViewer, AContextWithoutATopicShowsTheContentsWithANote)
 
 TEST_F(HelpViewer, FollowsLinksAndGoesBackAndForward)
 {
-    ASSERT_TRUE(ShowHelpIndex(s_file.c_str()));
+    ASSERT_TRUE(ShowHelpIndex(s_file.c_str(), &kTexts));
     EXPECT_FALSE(Button("&Back")->isEnabled());
     emit Browser()->anchorClicked(QUrl("help:5"));
     EXPECT_EQ(HelpViewerContext(), 5u);
@@ -125,13 +131,13 @@ TEST_F(HelpViewer, MissingAndDamagedFilesGiveAMessageAndNoWindow)
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(all.left(all.size() / 2));   /* cut in the middle, as a failed copy leaves it */
     }
-    EXPECT_FALSE(ShowHelpContext(damaged.c_str(), 1));
+    EXPECT_FALSE(ShowHelpContext(damaged.c_str(), 1, &kTexts));
     ASSERT_EQ(g_boxes.size(), 1u);
     EXPECT_NE(g_boxes[0].find("is damaged"), std::string::npos) << g_boxes[0];
     EXPECT_NE(g_boxes[0].find(damaged), std::string::npos) << g_boxes[0];
     EXPECT_EQ(HelpViewerWidget(), nullptr);
 
-    EXPECT_FALSE(ShowHelpContext("C:\\NOWHERE\\CARDINEX.HLP", 1));
+    EXPECT_FALSE(ShowHelpContext("C:\\NOWHERE\\CARDINEX.HLP", 1, &kTexts));
     ASSERT_EQ(g_boxes.size(), 2u);
     EXPECT_NE(g_boxes[1].find("cannot be found"), std::string::npos) << g_boxes[1];
     EXPECT_EQ(HelpViewerWidget(), nullptr);
@@ -139,19 +145,19 @@ TEST_F(HelpViewer, MissingAndDamagedFilesGiveAMessageAndNoWindow)
 
 TEST_F(HelpViewer, ARelativeNameFindsTheFileBesideTheProgram)
 {
-    ASSERT_TRUE(ShowHelpContext("./cardinex.hlp", 2));
+    ASSERT_TRUE(ShowHelpContext("./cardinex.hlp", 2, &kTexts));
     EXPECT_EQ(HelpViewerContext(), 2u);
 }
 
 TEST_F(HelpViewer, ScreenshotOfTheHelpWindow)
 {
-    ASSERT_TRUE(ShowHelpContext(s_file.c_str(), 3));
+    ASSERT_TRUE(ShowHelpContext(s_file.c_str(), 3, &kTexts));
     QWidget* w = HelpViewerWidget();
     QApplication::processEvents();
     QImage shot = w->grab().toImage();
     ASSERT_FALSE(shot.isNull());
     EXPECT_TRUE(shot.save(QString::fromStdString(s_tmp + "/help-window.png")));
-    ASSERT_TRUE(ShowHelpIndex(s_file.c_str()));
+    ASSERT_TRUE(ShowHelpIndex(s_file.c_str(), &kTexts));
     QApplication::processEvents();
     EXPECT_TRUE(w->grab().toImage().save(QString::fromStdString(s_tmp + "/help-contents.png")));
 }

@@ -17,7 +17,8 @@
 ** lengths and the final count let a reader tell a whole file from a cut or
 ** damaged one: anything that does not follow the form exactly is refused.
 **
-** No Qt here, so the reader can be tested and fuzzed on its own.
+** The help viewer (platform/help.h) reads the file through these calls.
+** The reader needs no Qt, so it can be tested and fuzzed on its own.
 */
 #pragma once
 

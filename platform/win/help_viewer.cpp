@@ -1,21 +1,22 @@
 /*
-** The help viewer (help_viewer.h): one Qt window with a text browser that
+** The help viewer (platform/help.h): one Qt window with a text browser that
 ** shows the topics of the help file, a contents page built from the topic
 ** titles, and Back/Forward through the topics seen.
 **
-** The viewer is not an application dialog, so it is a plain Qt widget: it
-** lives beside the program's own windows and is driven by the same event
-** processing that runs them. Its file is read when it opens and again
-** whenever the file on the disk changes.
+** The viewer is not one of the program's windows, so it is a plain Qt
+** widget: it lives beside them and is driven by the same event processing
+** that runs them. Its file is read when it opens and again whenever the file
+** on the disk changes. Texts of the program reach Qt through SurfaceText,
+** the window system's one Windows-1252 conversion.
 */
-#include "shell/help_viewer.h"
+#include "platform/help.h"
+#include "platform/win/help_viewer.h"
 
-#include "platform/core/cp1252.h"
 #include "platform/core/drives.h"
+#include "platform/core/help_file.h"
 #include "platform/core/message_box.h"
 #include "platform/core/strings.h"
-#include "resources/ids/app.h"
-#include "shell/help_file.h"
+#include "platform/win/window_surface.h"
 
 #include <QBoxLayout>
 #include <QFileInfo>
@@ -43,13 +44,9 @@ std::string LoadText(UINT id)
     return buf;
 }
 
-QString FromAnsi(const std::string& s)
+QString LoadQText(UINT id)
 {
-    QString out;
-    out.reserve(static_cast<int>(s.size()));
-    for (unsigned char c : s)
-        out.append(QChar(Cp1252ToUnicode(c)));
-    return out;
+    return cx::platform::SurfaceText(LoadText(id).c_str());
 }
 
 QString Escape(const QString& s)
@@ -71,9 +68,9 @@ const char kStyle[] =
 
 class HelpWindow : public QWidget {
 public:
-    HelpWindow()
+    explicit HelpWindow(const HELPTEXTS& texts) : m_texts(texts)
     {
-        setWindowTitle(FromAnsi(LoadText(IDS_HELPCAPTION)));
+        setWindowTitle(LoadQText(m_texts.idsCaption));
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(8, 8, 8, 8);
         layout->setSpacing(6);
@@ -109,6 +106,9 @@ public:
         resize(620, 680);
     }
 
+    /* The texts of the latest request. */
+    void setTexts(const HELPTEXTS& texts) { m_texts = texts; }
+
     /* The file was (re)read: keep it and forget the history. */
     void setFile(const std::string& path, HELPFILE file, qint64 stamp)
     {
@@ -128,7 +128,7 @@ public:
     void go(DWORD dwContext, bool bRecord, const QString& note = QString())
     {
         if (dwContext && !HelpFileFind(&m_file, dwContext)) {
-            showPage(0, note.isEmpty() ? FromAnsi(LoadText(IDS_HELPNOTOPIC)) : note);
+            showPage(0, note.isEmpty() ? LoadQText(m_texts.idsNoTopic) : note);
         } else {
             showPage(dwContext, note);
         }
@@ -172,10 +172,10 @@ private:
         if (dwContext) {
             const HELPTOPIC* t = HelpFileFind(&m_file, dwContext);
             html = QString::fromUtf8(t->body.data(), static_cast<int>(t->body.size()));
-            setWindowTitle(FromAnsi(LoadText(IDS_HELPCAPTION)) + " - " + QString::fromUtf8(t->title.c_str()));
+            setWindowTitle(LoadQText(m_texts.idsCaption) + " - " + QString::fromUtf8(t->title.c_str()));
         } else {
             html = contentsPage(note);
-            setWindowTitle(FromAnsi(LoadText(IDS_HELPCAPTION)) + " - Contents");
+            setWindowTitle(LoadQText(m_texts.idsCaption) + " - Contents");
         }
         m_browser->setHtml(html);
         m_findLabel->setVisible(dwContext == 0);
@@ -223,6 +223,7 @@ private:
     QLabel* m_findLabel;
     QLineEdit* m_find;
     QTextBrowser* m_browser;
+    HELPTEXTS m_texts;
     HELPFILE m_file;
     std::string m_path;
     qint64 m_stamp = 0;
@@ -257,41 +258,44 @@ std::string ResolveName(LPCSTR szHelpFile)
     return path;
 }
 
-void Report(UINT idText, LPCSTR szHelpFile, int nLine)
+void Report(const HELPTEXTS& texts, UINT idText, LPCSTR szHelpFile, int nLine)
 {
     char text[1400];
     std::snprintf(text, sizeof text, LoadText(idText).c_str(), szHelpFile, nLine);
-    MessageBox(0, text, LoadText(IDS_HELPCAPTION).c_str(), MB_OK | MB_ICONEXCLAMATION);
+    MessageBox(0, text, LoadText(texts.idsCaption).c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 /* Makes sure the viewer holds the current contents of the file; shows the
 ** message and answers false when it cannot. */
-bool Open(LPCSTR szHelpFile)
+bool Open(LPCSTR szHelpFile, const HELPTEXTS& texts)
 {
     if (!szHelpFile || !*szHelpFile) {
-        Report(IDS_HELPMISSING, "", 0);
+        Report(texts, texts.idsMissing, "", 0);
         return false;
     }
     std::string path = ResolveName(szHelpFile);
     QFileInfo info(QString::fromLocal8Bit(path.c_str()));
     qint64 stamp = info.exists() ? info.lastModified().toMSecsSinceEpoch() ^ (info.size() << 20) : 0;
-    if (g_window && g_window->path() == path && g_window->stamp() == stamp && stamp != 0)
+    if (g_window && g_window->path() == path && g_window->stamp() == stamp && stamp != 0) {
+        g_window->setTexts(texts);
         return true;
+    }
     HELPFILE file;
     int nLine = 0;
     int rc = path.empty() ? HELPFILE_MISSING : HelpFileRead(path.c_str(), &file, &nLine);
     if (rc != HELPFILE_OK) {
-        Report(rc == HELPFILE_MISSING ? IDS_HELPMISSING : IDS_HELPDAMAGED, szHelpFile, nLine);
+        Report(texts, rc == HELPFILE_MISSING ? texts.idsMissing : texts.idsDamaged, szHelpFile, nLine);
         return false;
     }
     if (!g_window) {
-        g_window = new HelpWindow;
+        g_window = new HelpWindow(texts);
         g_window->setAttribute(Qt::WA_DeleteOnClose);
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect area = screen->availableGeometry();
             g_window->move(area.right() - g_window->width() - 40, area.top() + 40);
         }
     }
+    g_window->setTexts(texts);
     g_window->setFile(path, std::move(file), stamp);
     return true;
 }
@@ -305,18 +309,18 @@ void Present()
 
 }  // namespace
 
-BOOL ShowHelpContext(LPCSTR szHelpFile, DWORD dwContext)
+BOOL ShowHelpContext(LPCSTR szHelpFile, DWORD dwContext, const HELPTEXTS* pTexts)
 {
-    if (!Open(szHelpFile))
+    if (!pTexts || !Open(szHelpFile, *pTexts))
         return FALSE;
     g_window->go(dwContext, true);
     Present();
     return TRUE;
 }
 
-BOOL ShowHelpIndex(LPCSTR szHelpFile)
+BOOL ShowHelpIndex(LPCSTR szHelpFile, const HELPTEXTS* pTexts)
 {
-    return ShowHelpContext(szHelpFile, 0);
+    return ShowHelpContext(szHelpFile, 0, pTexts);
 }
 
 BOOL QuitHelp(LPCSTR szHelpFile)

@@ -3,7 +3,7 @@
 ** which refuses any file that is not exactly in the written form, so that a
 ** cut, padded or altered file gives a clear message instead of half a help.
 */
-#include "shell/help_file.h"
+#include "platform/core/help_file.h"
 
 #include <cstdio>
 #include <cstring>
