@@ -24,7 +24,7 @@
 #include "platform/gdi.h"
 #include "platform/loop.h"
 #include "platform/metafile.h"
-#include "platform/win/printer_device.h"
+#include "platform/print.h"
 #include "platform/window.h"
 #include "kit/globals.h"
 #include "resources/ids/app.h"

@@ -8,7 +8,7 @@
 ** page pictures (platform/metafile.h) and printed with PrintMetaArray: one
 ** print job per copy, every page played to the printer in twips. The
 ** current printer is the platform's default printer
-** (platform/win/printer_device.h): the print system's printers and the
+** (platform/print.h): the print system's printers and the
 ** always present "PDF file".
 */
 #pragma once

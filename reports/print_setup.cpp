@@ -10,7 +10,7 @@
 #include "platform/controls.h"
 #include "platform/core/message_box.h"
 #include "platform/dialog.h"
-#include "platform/win/printer_device.h"
+#include "platform/print.h"
 #include "platform/window.h"
 #include "kit/dialogs.h"
 #include "kit/globals.h"

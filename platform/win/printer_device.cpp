@@ -1,5 +1,5 @@
 /*
-** Printers and their devices (printer_device.h): the list of printers from
+** Printers and their devices (platform/print.h): the list of printers from
 ** the print system plus "PDF file", the default printer, the page set-up
 ** kept per printer, the GDI device provider that makes printer DCs and
 ** information contexts, and the query escapes.

@@ -19,7 +19,7 @@
 */
 #pragma once
 
-#include "platform/win/printer_device.h"
+#include "platform/print.h"
 
 #include <QIODevice>
 #include <QImage>

@@ -1,5 +1,5 @@
 /*
-** Print jobs on printer DCs (printer_device.h): StartDoc, StartPage,
+** Print jobs on printer DCs (platform/print.h): StartDoc, StartPage,
 ** EndPage, EndDoc and AbortDoc over a QPdfWriter (the "PDF file" printer)
 ** or a QPrinter (the print system's printers), the abort procedure, the
 ** question for the PDF file's name, and the temporary file that becomes the

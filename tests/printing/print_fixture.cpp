@@ -7,8 +7,8 @@
 #include "platform/core/profile.h"
 #include "platform/gdi.h"
 #include "platform/metafile.h"
+#include "platform/print.h"
 #include "platform/win/gdi_device.h"
-#include "platform/win/printer_device.h"
 #include "resources/app.h"
 
 #include <QApplication>

@@ -14,7 +14,7 @@
 #include "platform/dialog.h"
 #include "platform/gdi.h"
 #include "platform/metafile.h"
-#include "platform/win/printer_device.h"
+#include "platform/print.h"
 #include "platform/window.h"
 #include "kit/globals.h"
 #include "tests/logon/dialog_script.h"

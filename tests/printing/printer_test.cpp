@@ -4,7 +4,7 @@
 ** them, and every way a job can fail: stopped by its abort procedure, a
 ** disk that fills up, a file that cannot be written, a cancelled file name.
 */
-#include "platform/win/printer_device.h"
+#include "platform/print.h"
 
 #include "platform/core/message_box.h"
 #include "platform/core/profile.h"

@@ -24,17 +24,17 @@
 ** set-ups (paper, orientation, margins) are kept per printer in the system
 ** profile, section "name,port".
 **
-** Jobs. StartDoc opens a job on a printer DC;
-** drawing on the DC then goes to the job's first page; EndPage ends a page
-** and calls the DC's abort procedure, StartPage begins the next page
-** (call it before drawing every page after the first); EndDoc finishes the
-** job (the PDF file appears, whole, only now, replacing a file of that
-** name); AbortDoc drops it. An error ends the job at once, so no call but
-** StartDoc is valid after one. Errors are the SP_ codes. A code whose
-** SP_NOTREPORTED bit is set has not been shown to the user; one with the
-** bit cleared was already told in a message box of this layer (a PDF file
-** that cannot be written says so with the file's name and the reason).
-** Drawing on a printer DC outside a job goes nowhere.
+** Jobs. StartDoc opens a job on a printer DC; drawing on the DC then goes to
+** the job's first page; EndPage ends a page and calls the DC's abort
+** procedure, StartPage begins the next page (call it before drawing every
+** page after the first); EndDoc finishes the job (the PDF file appears,
+** whole, only now, replacing a file of that name); AbortDoc drops it. An
+** error ends the job at once, so no call but StartDoc is valid after one.
+** Errors are the SP_ codes. A code whose SP_NOTREPORTED bit is set has not
+** been shown to the user; one with the bit cleared was already told in a
+** message box of this layer (a PDF file that cannot be written says so with
+** the file's name and the reason). Drawing on a printer DC outside a job
+** goes nowhere.
 */
 #pragma once
 
