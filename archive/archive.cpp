@@ -22,12 +22,12 @@
 */
 #include "archive/archive.h"
 
-#include "platform/core/datetime.h"
-#include "platform/core/diskspace.h"
-#include "platform/core/files.h"
-#include "platform/core/memory.h"
-#include "platform/core/message_box.h"
-#include "platform/core/strings.h"
+#include "platform/datetime.h"
+#include "platform/diskspace.h"
+#include "platform/files.h"
+#include "platform/memory.h"
+#include "platform/message_box.h"
+#include "platform/strings.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -33,8 +33,8 @@
 
 #include "archive/codec.h"
 #include "archive/code_table.h"
-#include "platform/core/drives.h"
-#include "platform/core/wintypes.h"
+#include "platform/drives.h"
+#include "platform/wintypes.h"
 #include "resources/ids/app.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 /* Kinds of export file names. */
 constexpr int EXPORT_NEWFORMS = 0;

@@ -23,7 +23,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 constexpr int CODE_ENTRIES = 260;        /* entries of a table file */
 constexpr int CODE_ENTRY_SIZE = 25;      /* bytes of an entry, terminator included */

@@ -40,7 +40,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 #include <cstddef>
 #include <cstdint>

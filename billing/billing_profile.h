@@ -5,7 +5,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 /* Invoice numbers (8 characters at most; out holds 9). Get gives the last
 ** number given out increased by 1; Set records a number as the last given

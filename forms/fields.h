@@ -21,7 +21,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 /* The error latch shared by all dialogs (see above). */
 extern BOOL bErrorReported;

@@ -4,7 +4,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 /* The billing option preselected in new forms: form type 1 time forms,
 ** 2 fixed-charge forms (default 1). ButtonBit is the first of the bits 1, 2,

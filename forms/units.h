@@ -24,7 +24,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 #include "resources/ids/app.h"
 
 /* Sizes of the text forms, terminator included. */

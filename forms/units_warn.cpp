@@ -5,8 +5,8 @@
 */
 #include "forms/units.h"
 
-#include "platform/core/message_box.h"
-#include "platform/core/strings.h"
+#include "platform/message_box.h"
+#include "platform/strings.h"
 
 LONG AddLongs(HWND hwnd, LONG a, LONG b, WORD* pwError)
 {

@@ -5,7 +5,7 @@
 */
 #include "kit/about.h"
 
-#include "platform/core/message_box.h"
+#include "platform/message_box.h"
 #include "platform/dialog.h"
 #include "platform/metrics.h"
 #include "platform/window.h"

@@ -4,7 +4,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 /* Moves a window to the middle of the screen (the About box and the logon;
 ** the form dialogs have forms/fields.h's CenterDialogBox). */

@@ -4,7 +4,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 /* Column layout types: the four list windows. */
 constexpr SHORT COLLAYOUT_NEWWIPS = 1;  /* new work forms */

@@ -5,7 +5,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 /* Menu commands. */
 constexpr UINT IDM_TOOLBARCAPTIONS = 9;

@@ -9,7 +9,7 @@
 */
 #include "kit/dialogs.h"
 
-#include "platform/core/strings.h"
+#include "platform/strings.h"
 #include "platform/window.h"
 #include "kit/globals.h"
 #include "kit/private_messages.h"

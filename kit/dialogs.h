@@ -5,8 +5,8 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
 #include "platform/dialog.h"
+#include "platform/wintypes.h"
 
 /* Runs the dialog with creation parameter 0; returns its result (-1 when
 ** the template cannot be found or made). */

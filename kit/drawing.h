@@ -5,7 +5,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 struct COLLAYOUT;
 struct DRAWITEMSTRUCT;

@@ -5,7 +5,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 /* The message-filter procedure and the previous filter of the chain. */
 typedef LRESULT (*MSGFILTERPROC)(int code, WPARAM wParam, LPARAM lParam);

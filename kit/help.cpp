@@ -6,8 +6,8 @@
 */
 #include "kit/help.h"
 
-#include "platform/core/keys.h"
-#include "platform/core/message_box.h"
+#include "platform/keys.h"
+#include "platform/message_box.h"
 #include "platform/help.h"
 #include "platform/loop.h"
 #include "platform/window.h"

@@ -5,7 +5,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 /* Help contexts of the frame's commands. */
 constexpr DWORD HELP_GETTINGSTARTED = 1;

@@ -3,8 +3,8 @@
 */
 #include "kit/memory.h"
 
-#include "platform/core/memory.h"
-#include "platform/core/message_box.h"
+#include "platform/memory.h"
+#include "platform/message_box.h"
 #include "kit/globals.h"
 
 #include <cstdio>

@@ -6,7 +6,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 /* LocalAlloc; when that fails and LocalCompact reports enough free bytes,
 ** once more. When no block can be had, shows "Insufficient Local Memory"

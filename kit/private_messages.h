@@ -6,7 +6,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 /* A subclassed control asks its parent for its previous procedure; wParam
 ** the control. */

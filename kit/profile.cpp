@@ -9,7 +9,7 @@
 #include "kit/column_layout.h"
 #include "kit/globals.h"
 #include "kit/profile_core.h"
-#include "platform/core/strings.h"
+#include "platform/strings.h"
 #include "resources/ids/app.h"
 
 #include <cstdio>

@@ -6,7 +6,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 /* Start-up: ViewBitFlags (default 15) and the four column layouts; clears
 ** IsHelpStarted and dwHelpContext. */

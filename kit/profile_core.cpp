@@ -6,8 +6,8 @@
 #include "kit/profile_core.h"
 
 #include "kit/globals.h"
-#include "platform/core/profile.h"
-#include "platform/core/strings.h"
+#include "platform/profile.h"
+#include "platform/strings.h"
 #include "resources/ids/app.h"
 
 #include <cstdio>

@@ -13,7 +13,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 /* Reads a text value into out (cch characters with the terminator) and
 ** returns its length. The default is string idDefault, or lpszDefault when

@@ -10,8 +10,8 @@
 #include "kit/subclass.h"
 
 #include "platform/controls.h"
-#include "platform/core/keys.h"
-#include "platform/core/strings.h"
+#include "platform/keys.h"
+#include "platform/strings.h"
 #include "platform/loop.h"
 #include "platform/window.h"
 #include "kit/globals.h"

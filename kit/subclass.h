@@ -10,7 +10,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 /* The previous procedure of a list subclassed inside a hosted dialog, as
 ** the dialog stores it when asked with PM_GETOLDPROC. */

@@ -5,7 +5,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 /* The launch pad's captions (items 0 to 5) and their font. */
 struct TOOLBARPROFILE {

@@ -4,8 +4,8 @@
 #include "kit/unavailable.h"
 
 #include "kit/globals.h"
-#include "platform/core/message_box.h"
-#include "platform/core/strings.h"
+#include "platform/message_box.h"
+#include "platform/strings.h"
 #include "resources/ids/app.h"
 
 #include <cstdio>

@@ -5,7 +5,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 /* Shows "<pszName> is not available in this version of Cardinex." with an
 ** exclamation mark and an OK button, owned by hwndOwner. */

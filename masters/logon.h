@@ -11,7 +11,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 /* Help contexts of the two dialogs. */
 constexpr DWORD HELP_LOGON = 12;            /* the date question only */

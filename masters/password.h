@@ -27,7 +27,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 #include "store/records.h"
 
 constexpr int PASSWORD_MAX = 8;            /* characters of a password */

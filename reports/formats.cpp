@@ -15,7 +15,7 @@
 #include <cstring>
 
 #include "forms/units.h"
-#include "platform/core/strings.h"
+#include "platform/strings.h"
 
 /* Clears the output buffer and copies psz into it, cut to cchOut - 1. */
 static void PutText(LPCSTR psz, LPSTR pszOut, int cchOut)

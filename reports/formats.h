@@ -8,7 +8,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 #include "resources/ids/app.h"
 
 /* Flags of FormatAmount and FormatDoubleAmount. */

@@ -5,7 +5,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 /* Draws pszText wrapped to (nRightX - nLeftX) / nCharWidth characters per
 ** line, the first line at (nLeftX, nY) and each next one nLineHeight lower,

@@ -17,9 +17,9 @@
 */
 #include "reports/print.h"
 
-#include "platform/core/memory.h"
-#include "platform/core/message_box.h"
-#include "platform/core/strings.h"
+#include "platform/memory.h"
+#include "platform/message_box.h"
+#include "platform/strings.h"
 #include "platform/dialog.h"
 #include "platform/gdi.h"
 #include "platform/loop.h"

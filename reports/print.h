@@ -13,7 +13,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 /* Help context of the printer set-up dialog. */
 constexpr DWORD HELP_PRINTERSETUP = 19;

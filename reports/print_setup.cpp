@@ -8,7 +8,7 @@
 #include "reports/print.h"
 
 #include "platform/controls.h"
-#include "platform/core/message_box.h"
+#include "platform/message_box.h"
 #include "platform/dialog.h"
 #include "platform/print.h"
 #include "platform/window.h"

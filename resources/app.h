@@ -4,7 +4,7 @@
 */
 #pragma once
 
-#include "platform/core/resource.h"
+#include "platform/resource.h"
 
 /* The module's tables. */
 const ResourceModule* CxAppResources();

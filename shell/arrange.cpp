@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/core/geometry.h"
+#include "platform/geometry.h"
 
 int ArrangeWeight(int nOwnCode, BOOL bMinimized, int nAskingCode)
 {

@@ -13,7 +13,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 /* Placement codes of the kinds of document windows. */
 constexpr int PLACE_DIALOG_1 = 1;          /* dialog window of dialog kind 1 */

@@ -12,7 +12,7 @@
 */
 #include "shell/classes.h"
 
-#include "platform/core/strings.h"
+#include "platform/strings.h"
 #include "platform/cursor.h"
 #include "platform/gdi.h"
 #include "platform/metrics.h"

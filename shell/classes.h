@@ -3,7 +3,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 /* Registers the 22 classes of the program in their order. FALSE when one
 ** cannot be registered. */

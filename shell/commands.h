@@ -7,7 +7,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 typedef void (*COMMANDPROC)(HWND hwnd, WPARAM wParam, LPARAM lParam);
 

@@ -10,8 +10,8 @@
 */
 #include "shell/frame.h"
 
-#include "platform/core/message_box.h"
-#include "platform/core/strings.h"
+#include "platform/message_box.h"
+#include "platform/strings.h"
 #include "platform/gdi.h"
 #include "platform/help.h"
 #include "platform/loop.h"

@@ -5,7 +5,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 /* Child ids of the frame. */
 constexpr int IDC_MDICLIENT = 1;

@@ -4,8 +4,8 @@
 */
 #include "shell/mdichild.h"
 
-#include "platform/core/message_box.h"
-#include "platform/core/strings.h"
+#include "platform/message_box.h"
+#include "platform/strings.h"
 #include "platform/cursor.h"
 #include "platform/mdi.h"
 #include "platform/window.h"

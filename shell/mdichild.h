@@ -6,7 +6,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 #include "resources/ids/app.h"
 
 /* Creates a document window of the class named by string idsClass, with the

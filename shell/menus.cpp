@@ -7,8 +7,8 @@
 #include "shell/menus.h"
 
 #include "platform/clipboard.h"
-#include "platform/core/message_box.h"
-#include "platform/core/strings.h"
+#include "platform/message_box.h"
+#include "platform/strings.h"
 #include "platform/mdi.h"
 #include "platform/menu.h"
 #include "platform/window.h"

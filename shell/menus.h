@@ -11,7 +11,7 @@
 #pragma once
 
 #include "kit/commands.h"
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 /* Menu indexes and their resources "M1" to "M9". */
 constexpr int MENU_FRAME = 0;          /* no document window active */

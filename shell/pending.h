@@ -6,7 +6,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 #include "kit/about.h"   /* ShowCreditsDialog: the launch pad's hidden key sequence */
 
 /* The backup of the databases; returns 1 when a backup was made. */

@@ -5,7 +5,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 /* The best place (client coordinates of the MDI client) for hwnd, a window
 ** of placement code nCode with the preferred rectangle and optionally a

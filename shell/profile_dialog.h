@@ -7,7 +7,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 /* The billing-option buttons of the form dialogs, for the bits 1, 2, 4 and
 ** the "None" button (bit 8). */

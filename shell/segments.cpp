@@ -7,7 +7,7 @@
 */
 #include "shell/segments.h"
 
-#include "platform/core/geometry.h"
+#include "platform/geometry.h"
 
 /* Lit segments of the digits 0-9, bit n for segment n. */
 static const BYTE abDigitSegments[10] = {

@@ -10,7 +10,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 /* Display flags. */
 constexpr WORD TIME_WIDE = 0x0001;         /* digit width from 9 units instead of 7 */

@@ -6,7 +6,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 #include "shell/segments.h"
 
 /* Frames the rectangle with the window-text brush and paints the time of

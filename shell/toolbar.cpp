@@ -14,11 +14,11 @@
 */
 #include "shell/toolbar.h"
 
-#include "platform/core/atoms.h"
-#include "platform/core/geometry.h"
-#include "platform/core/keys.h"
-#include "platform/core/message_box.h"
-#include "platform/core/strings.h"
+#include "platform/atoms.h"
+#include "platform/geometry.h"
+#include "platform/keys.h"
+#include "platform/message_box.h"
+#include "platform/strings.h"
 #include "platform/gdi.h"
 #include "platform/loop.h"
 #include "platform/mdi.h"

@@ -9,7 +9,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 /* The items, in their fixed order. */
 constexpr int TOOLBAR_NEWFORM = 0;

@@ -11,8 +11,8 @@
 #include "shell/winmain.h"
 
 #include "forms/units.h"
-#include "platform/core/message_box.h"
-#include "platform/core/strings.h"
+#include "platform/message_box.h"
+#include "platform/strings.h"
 #include "platform/dialog.h"
 #include "platform/gdi.h"
 #include "platform/instance.h"

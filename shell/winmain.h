@@ -5,7 +5,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 /* The program's entry point: starts, runs the message loop until WM_QUIT
 ** and cleans up. Returns 0. */

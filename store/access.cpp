@@ -26,10 +26,10 @@
 #include "store/host.h"
 #include "store/records.h"
 
-#include "platform/core/atoms.h"
-#include "platform/core/memory.h"
-#include "platform/core/message_box.h"
-#include "platform/core/strings.h"
+#include "platform/atoms.h"
+#include "platform/memory.h"
+#include "platform/message_box.h"
+#include "platform/strings.h"
 #include "resources/ids/app.h"
 
 #include <cstring>

@@ -16,7 +16,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 /* Result codes. */
 constexpr SHORT DBV_OK = 0;

@@ -19,7 +19,7 @@
 #include "store/engine/engine.h"
 #include "store/records.h"
 
-#include "platform/core/memory.h"
+#include "platform/memory.h"
 #include "store/host.h"
 
 #include <cstring>

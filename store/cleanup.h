@@ -5,7 +5,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 /* Deletes every orphan record of db_fm (fourteen passes, owners before
 ** members); returns how many it deleted, or the open's result when db_fm

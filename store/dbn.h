@@ -5,7 +5,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 #include "store/access.h"
 #include "store/keylist.h"
 #include "store/selection.h"

@@ -4,7 +4,7 @@
 */
 #include "store/host.h"
 
-#include "platform/core/memory.h"
+#include "platform/memory.h"
 
 #include <cstdio>
 

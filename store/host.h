@@ -12,7 +12,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 struct STOREHOST {
     /* The owner of the store's message boxes (the frame), or 0. */

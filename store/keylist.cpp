@@ -29,9 +29,9 @@
 #include "store/engine/engine.h"
 #include "store/records.h"
 
-#include "platform/core/memory.h"
+#include "platform/memory.h"
 #include "store/host.h"
-#include "platform/core/message_post.h"
+#include "platform/message_post.h"
 #include "platform/controls.h"
 
 #include <algorithm>

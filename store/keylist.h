@@ -20,7 +20,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 /* List types. The first of each pair lists folders, the second the members
 ** of one folder. */

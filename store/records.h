@@ -29,7 +29,7 @@
 
 #include <cstddef>
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 /* Text and key widths. */
 constexpr int NAMEKEY_LEN = 36;      /* a name key, and every plain key value */

@@ -26,8 +26,8 @@
 #include "store/dbn.h"
 #include "store/records.h"
 
-#include "platform/core/memory.h"
-#include "platform/core/message_post.h"
+#include "platform/memory.h"
+#include "platform/message_post.h"
 
 #include <cstring>
 

@@ -10,7 +10,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 /* The change notice: wParam the list type, lParam position * 65536 +
 ** change * 256 + the first character of the name, folded to upper case. */

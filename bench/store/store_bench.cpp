@@ -23,8 +23,8 @@
 #include "store/records.h"
 #include "store/selection.h"
 
-#include "platform/core/memory.h"
-#include "platform/core/message_box.h"
+#include "platform/memory.h"
+#include "platform/message_box.h"
 #include "resources/app.h"
 
 #include <sqlite3.h>

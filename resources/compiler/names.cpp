@@ -5,9 +5,9 @@
 */
 #include <cstring>
 
-#include "platform/core/keys.h"
-#include "platform/core/message_box.h"
-#include "platform/core/styles.h"
+#include "platform/keys.h"
+#include "platform/message_box.h"
+#include "platform/styles.h"
 #include "resources/compiler/model.h"
 
 namespace cxrc {

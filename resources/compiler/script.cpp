@@ -10,7 +10,7 @@
 #include <cctype>
 #include <set>
 
-#include "platform/core/resource.h"
+#include "platform/resource.h"
 #include "resources/compiler/lexer.h"
 #include "resources/compiler/model.h"
 

@@ -11,7 +11,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 enum FIELDKIND {
     FK_TEXT,      /* zero-terminated text of the field's width */

@@ -45,7 +45,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 /* ---- Statuses ---------------------------------------------------------- */
 

@@ -15,7 +15,7 @@
 */
 #pragma once
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 /* Receives one problem: the database's name and a readable sentence. */
 typedef void (*ENGINEPROBLEMPROC)(void* context, const char* database, const char* problem);

@@ -5,7 +5,7 @@
 */
 #include "tests/archive/archive_fixture.h"
 
-#include "platform/core/memory.h"
+#include "platform/memory.h"
 
 #include <random>
 #include <set>

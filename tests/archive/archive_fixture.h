@@ -6,9 +6,9 @@
 #pragma once
 
 #include "archive/archive.h"
-#include "platform/core/datetime.h"
-#include "platform/core/diskspace.h"
-#include "platform/core/message_box.h"
+#include "platform/datetime.h"
+#include "platform/diskspace.h"
+#include "platform/message_box.h"
 #include "resources/app.h"
 #include "tests/archive/archive_reference.h"
 

@@ -4,8 +4,8 @@
 */
 #include "tests/archive/archive_fixture.h"
 
-#include "platform/core/drives.h"
-#include "platform/core/profile.h"
+#include "platform/drives.h"
+#include "platform/profile.h"
 
 class ArchiveSettingsTest : public ArchiveTest {
 protected:

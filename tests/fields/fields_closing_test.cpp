@@ -9,8 +9,8 @@
 
 #include "fields_fixture.h"
 #include "kit/store_host.h"
-#include "platform/core/atoms.h"
-#include "platform/core/memory.h"
+#include "platform/atoms.h"
+#include "platform/memory.h"
 #include "store/access.h"
 #include "store/dbn.h"
 #include "store/engine/integrity.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "fields_fixture.h"
-#include "platform/core/keys.h"
-#include "platform/core/memory.h"
+#include "platform/keys.h"
+#include "platform/memory.h"
 #include "platform/metrics.h"
 
 namespace {

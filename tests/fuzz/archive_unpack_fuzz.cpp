@@ -7,7 +7,7 @@
 ** reports is there with the size it reports.
 */
 #include "archive/archive.h"
-#include "platform/core/message_box.h"
+#include "platform/message_box.h"
 #include "resources/app.h"
 
 #include <cstdio>

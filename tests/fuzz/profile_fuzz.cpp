@@ -5,7 +5,7 @@
 ** and writing or deleting one key or section must leave every other key's
 ** value as it was.
 */
-#include "platform/core/profile.h"
+#include "platform/profile.h"
 
 #include <cstdint>
 #include <cstdio>

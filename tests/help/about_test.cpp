@@ -4,8 +4,8 @@
 */
 #include "kit/about.h"
 
-#include "platform/core/keys.h"
-#include "platform/core/message_box.h"
+#include "platform/keys.h"
+#include "platform/message_box.h"
 #include "platform/dialog.h"
 #include "platform/metrics.h"
 #include "platform/window.h"

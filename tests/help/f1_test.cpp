@@ -3,8 +3,8 @@
 ** command of the frame, the dialog names its topic, and the help window
 ** opens there; a dialog without a topic of its own gets its owner's.
 */
-#include "platform/core/keys.h"
-#include "platform/core/message_box.h"
+#include "platform/keys.h"
+#include "platform/message_box.h"
 #include "platform/dialog.h"
 #include "platform/help.h"
 #include "platform/loop.h"

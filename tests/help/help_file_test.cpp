@@ -5,7 +5,7 @@
 */
 #include "platform/core/help_file.h"
 
-#include "platform/core/drives.h"
+#include "platform/drives.h"
 
 #include <gtest/gtest.h>
 

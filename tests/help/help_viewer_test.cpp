@@ -6,8 +6,8 @@
 #include "platform/help.h"
 #include "platform/win/help_viewer.h"
 
-#include "platform/core/drives.h"
-#include "platform/core/message_box.h"
+#include "platform/drives.h"
+#include "platform/message_box.h"
 #include "resources/app.h"
 #include "resources/ids/app.h"
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "platform/core/window_internal.h"
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 #include <functional>
 #include <string>

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/resource.h"
+#include "platform/resource.h"
 #include "resources/app.h"
 
 class AppResources : public ::testing::Test {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/keys.h"
-#include "platform/core/resource.h"
+#include "platform/keys.h"
+#include "platform/resource.h"
 #include "resources/app.h"
 #include "tests/resources/app_module.h"
 

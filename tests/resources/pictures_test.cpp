@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/core/resource.h"
-#include "platform/core/styles.h"
+#include "platform/resource.h"
+#include "platform/styles.h"
 #include "resources/app.h"
 #include "tests/resources/app_module.h"
 #include "setup/resources.h"

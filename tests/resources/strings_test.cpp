@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/core/resource.h"
-#include "platform/core/strings.h"
+#include "platform/resource.h"
+#include "platform/strings.h"
 #include "resources/app.h"
 #include "resources/ids/app.h"
 #include "resources/ids/setup.h"

@@ -6,8 +6,8 @@
 #include "tests/shell-window/shell_test_support.h"
 
 #include "kit/commands.h"
-#include "platform/core/message_box.h"
-#include "platform/core/resource.h"
+#include "platform/message_box.h"
+#include "platform/resource.h"
 #include "resources/app.h"
 #include "shell/commands.h"
 

@@ -4,9 +4,9 @@
 */
 #include "tests/shell-window/shell_test_support.h"
 
-#include "platform/core/keys.h"
-#include "platform/core/message_box.h"
-#include "platform/core/profile.h"
+#include "platform/keys.h"
+#include "platform/message_box.h"
+#include "platform/profile.h"
 #include "platform/help.h"
 #include "platform/instance.h"
 #include "platform/loop.h"

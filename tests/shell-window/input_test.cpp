@@ -6,7 +6,7 @@
 */
 #include "tests/shell-window/shell_test_support.h"
 
-#include "platform/core/keys.h"
+#include "platform/keys.h"
 #include "platform/core/window_internal.h"
 #include "platform/loop.h"
 #include "platform/mdi.h"

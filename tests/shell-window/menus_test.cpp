@@ -5,8 +5,8 @@
 */
 #include "tests/shell-window/shell_test_support.h"
 
-#include "platform/core/keys.h"
-#include "platform/core/profile.h"
+#include "platform/keys.h"
+#include "platform/profile.h"
 #include "platform/mdi.h"
 #include "platform/menu.h"
 #include "platform/window.h"

@@ -6,7 +6,7 @@
 #include "tests/shell-window/shell_test_support.h"
 
 #include "platform/gdi.h"
-#include "platform/core/strings.h"
+#include "platform/strings.h"
 #include "platform/mdi.h"
 #include "platform/menu.h"
 #include "platform/metrics.h"

@@ -4,9 +4,9 @@
 #include "tests/shell-window/shell_test_support.h"
 
 #include "forms/units.h"
-#include "platform/core/message_box.h"
-#include "platform/core/profile.h"
-#include "platform/core/strings.h"
+#include "platform/message_box.h"
+#include "platform/profile.h"
+#include "platform/strings.h"
 #include "platform/core/window_internal.h"
 #include "platform/instance.h"
 #include "platform/loop.h"

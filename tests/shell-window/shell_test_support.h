@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/wintypes.h"
+#include "platform/wintypes.h"
 
 /* One message box that was shown, and what it answered. */
 struct ShownBox {

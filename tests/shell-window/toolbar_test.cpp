@@ -5,7 +5,7 @@
 */
 #include "tests/shell-window/shell_test_support.h"
 
-#include "platform/core/keys.h"
+#include "platform/keys.h"
 #include "platform/dialog.h"
 #include "platform/loop.h"
 #include "platform/mdi.h"

@@ -1,5 +1,5 @@
-#include "platform/core/memory.h"
-#include "platform/core/message_box.h"
+#include "platform/memory.h"
+#include "platform/message_box.h"
 #include "kit/globals.h"
 #include "kit/memory.h"
 

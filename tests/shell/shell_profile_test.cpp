@@ -1,4 +1,4 @@
-#include "platform/core/profile.h"
+#include "platform/profile.h"
 #include "resources/app.h"
 #include "kit/globals.h"
 #include "archive/archive_profile.h"

@@ -5,8 +5,8 @@
 */
 #include "kit/globals.h"
 #include "kit/store_host.h"
-#include "platform/core/memory.h"
-#include "platform/core/profile.h"
+#include "platform/memory.h"
+#include "platform/profile.h"
 #include "resources/app.h"
 #include "store/host.h"
 #include "tests/platform/scratch.h"

@@ -14,9 +14,9 @@
 #include "store/records.h"
 #include "store/selection.h"
 
-#include "platform/core/memory.h"
-#include "platform/core/message_box.h"
-#include "platform/core/message_post.h"
+#include "platform/memory.h"
+#include "platform/message_box.h"
+#include "platform/message_post.h"
 #include "platform/controls.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "forms/units.h"
 
-#include "platform/core/message_box.h"
+#include "platform/message_box.h"
 #include "resources/app.h"
 
 #include <gtest/gtest.h>

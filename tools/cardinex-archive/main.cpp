@@ -12,9 +12,9 @@
 ** Exit status: 0 done, 1 the archive or a file failed, 129 wrong usage.
 */
 #include "archive/archive.h"
-#include "platform/core/diskspace.h"
-#include "platform/core/files.h"
-#include "platform/core/message_box.h"
+#include "platform/diskspace.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
 #include "resources/app.h"
 
 #include <cctype>

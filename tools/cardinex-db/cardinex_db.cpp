@@ -11,8 +11,8 @@
 #include <string>
 
 #include "masters/password.h"
-#include "platform/core/cp1252.h"
-#include "platform/core/profile.h"
+#include "platform/cp1252.h"
+#include "platform/profile.h"
 #include "store/engine/dictionary.h"
 #include "store/engine/engine.h"
 #include "store/engine/integrity.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/resource.h"
+#include "platform/resource.h"
 #include "resources/app.h"
 #include "setup/resources.h"
 
