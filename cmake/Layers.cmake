@@ -10,7 +10,8 @@
 # cx_layer_of(TARGET OUT): the layer's rank of a cx_ library, or "" when the
 # library has no layer yet. Ranks: platform core 10, platform window system
 # 20, resources 30, record engine 40, data store and archive codec 45,
-# application kit 50, features 60, shell 70; the installer is 80 and may link
+# application kit 50, features (and the tools' own libraries, which use the
+# features' pure parts) 60, shell 70; the installer is 80 and may link
 # only up to the data store.
 function(cx_layer_of target out)
   set(rank "")
@@ -26,7 +27,7 @@ function(cx_layer_of target out)
     set(rank 45)
   elseif(target MATCHES "^cx_kit")
     set(rank 50)
-  elseif(target MATCHES "^cx_(forms|masters|billing|reports|navigators|archive)_")
+  elseif(target MATCHES "^cx_(forms|masters|billing|reports|navigators|archive|tools)_")
     set(rank 60)
   elseif(target MATCHES "^cx_shell")
     set(rank 70)

@@ -17,19 +17,26 @@
 #include "store/engine/engine.h"
 #include "store/engine/integrity.h"
 #include "store/records.h"
+#include "tools/cardinex-db/generate.h"
 
 static const char usage[] =
     "usage: cardinex-db init DIR\n"
     "       cardinex-db check DIR\n"
     "       cardinex-db dump DIR [DATABASE]\n"
     "       cardinex-db install-settings WINDIR DATADIR\n"
+    "       cardinex-db generate DIR [--scale X] [--clients N] [--professionals N]\n"
+    "                   [--activities N] [--forms N] [--years N] [--seed N]\n"
     "\n"
     "  init              create the seven empty databases in DIR, with a company\n"
     "                    profile (no password) and the new-forms folder\n"
     "  check             verify every database in DIR; exits 1 when anything is wrong\n"
     "  dump              print the records of every database, or of DATABASE\n"
     "                    (db_act, db_pro, db_cli, db_nfm, db_fm, db_prj, db_gen)\n"
-    "  install-settings  write a first cardinex.ini in WINDIR naming DATADIR\n";
+    "  install-settings  write a first cardinex.ini in WINDIR naming DATADIR\n"
+    "  generate          make a made-up office in DIR (new or empty): by default\n"
+    "                    20,000 clients, 200 professionals, 300 activities and\n"
+    "                    1,000,000 work forms over 3 years; --scale multiplies\n"
+    "                    the default counts, the other options set one count\n";
 
 /* The column layouts that a new installation starts with. */
 static const struct {
@@ -293,6 +300,7 @@ static const struct {
     {"check", cmdCheck},
     {"dump", cmdDump},
     {"install-settings", cmdInstallSettings},
+    {"generate", GenerateCommand},
 };
 
 int main(int argc, char** argv)
