@@ -217,6 +217,25 @@ BOOL IsZoomed(HWND hwnd);
 BOOL OpenIcon(HWND hwnd);                   /* restores an iconic window */
 BOOL CloseWindow(HWND hwnd);                /* minimises it */
 
+/* Where a window stands: showCmd is SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED or
+** SW_SHOWNORMAL, rcNormalPosition the rectangle it has (screen coordinates
+** for a top-level window) when it is neither minimised nor maximised. */
+struct WINDOWPLACEMENT {
+    UINT length;
+    UINT flags;
+    UINT showCmd;
+    POINT ptMinPosition;
+    POINT ptMaxPosition;
+    RECT rcNormalPosition;
+};
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* pwp /* out */);
+
+/* The part of a screen that windows may use (without the desktop's panels)
+** in screen coordinates: of the screen that holds the most of *prcNear, or
+** of the primary screen for nullptr. FALSE when *prcNear lies on no screen;
+** *prcWork is then the primary screen's. */
+BOOL GetWorkArea(const RECT* prcNear, RECT* prcWork /* out */);
+
 /* SetWindowPos flags. */
 constexpr UINT SWP_NOSIZE = 0x0001;
 constexpr UINT SWP_NOMOVE = 0x0002;

@@ -354,6 +354,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
         if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName))
             w->text = cs->lpszName;
+        /* The desktop shows a top-level window's text in its title bar. */
+        if (IsTopLevel(hwnd) && Surface().topLevelText)
+            Surface().topLevelText(hwnd, w->text.c_str());
+        if ((w = WndGet(hwnd)) == nullptr)
+            return FALSE;
         if (w->style & WS_VSCROLL)
             w->sbVert = ScrollBarState{0, 100, 0, true};
         if (w->style & WS_HSCROLL)

@@ -366,6 +366,13 @@ struct WindowSurface {
     void (*cursorPos)(POINT* ppt);
     /* Asks the desktop for the user's attention to a top-level window. */
     void (*alert)(HWND hwnd);
+    /* The work area of the screen that holds the most of *prcNear (the
+    ** primary one for nullptr); false when it lies on no screen. */
+    bool (*workArea)(const RECT* prcNear, RECT* prcWork);
+    /* A top-level window's rectangle when shown normally, as the desktop
+    ** keeps it while the window is minimised or maximised; false when the
+    ** surface does not know it. */
+    bool (*normalRect)(HWND hwnd, RECT* prc);
 };
 
 /* Installs the surface (nullptr: none). */

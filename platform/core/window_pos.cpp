@@ -619,6 +619,40 @@ BOOL IsZoomed(HWND hwnd)
     return w && (w->style & WS_MAXIMIZE) ? TRUE : FALSE;
 }
 
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* pwp)
+{
+    Wnd* w = WndGet(hwnd);
+    if (!w || !pwp)
+        return FALSE;
+    *pwp = WINDOWPLACEMENT{};
+    pwp->length = sizeof(WINDOWPLACEMENT);
+    pwp->showCmd = (w->style & WS_MINIMIZE) ? SW_SHOWMINIMIZED : (w->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    pwp->rcNormalPosition = w->rc;
+    if (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) {
+        /* A top-level window the desktop maximised keeps its normal
+        ** rectangle there; ours is known when we made the change. */
+        RECT rc;
+        if (IsTopLevel(hwnd) && Surface().normalRect && Surface().normalRect(hwnd, &rc))
+            pwp->rcNormalPosition = rc;
+        else if (w->bNormalValid)
+            pwp->rcNormalPosition = w->rcNormal;
+    }
+    return TRUE;
+}
+
+BOOL GetWorkArea(const RECT* prcNear, RECT* prcWork)
+{
+    if (!prcWork)
+        return FALSE;
+    if (Surface().workArea)
+        return Surface().workArea(prcNear, prcWork) ? TRUE : FALSE;
+    /* Without a screen the desktop window is the one screen. */
+    Wnd* desk = WndGet(State().hwndDesktop);
+    *prcWork = desk ? desk->rc : RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    RECT rcCommon;
+    return !prcNear || IntersectRect(&rcCommon, prcNear, prcWork) ? TRUE : FALSE;
+}
+
 BOOL ShowWindow(HWND hwnd, int nCmdShow)
 {
     Wnd* w = WndGet(hwnd);

@@ -40,6 +40,13 @@ HWND DialogCreate(HINSTANCE hInstance, const ResDialog* pTemplate, HWND hwndPare
 ** and returns its result. */
 int DialogRunModal(HWND hDlg, HWND hwndOwner, int nFilterCode, bool bSystemModal);
 
+/* Where a top-level dialog opens, given the place it asks for in *prc:
+** there when that lies within its owner's window, else centred over the
+** owner (bCentre: always), a third of the way down for a message box
+** (bHigh); then moved fully onto the work area of the owner's screen. A
+** dialog without a visible owner stays where it asked, on the screen. */
+void DialogPlace(HWND hwndOwner, RECT* prc, bool bCentre, bool bHigh);
+
 /* Gives the focus to a control as the keyboard interface does: an edit
 ** field has its text selected. */
 void DialogSetFocus(HWND hDlg, HWND hwndCtl);

@@ -7,8 +7,9 @@
 **   1. the template's font is made (its face and points) and measured:
 **      the dialog units follow from its average width and height;
 **   2. the dialog window is made hidden, in pixels from the units, relative
-**      to its parent's client area (a child) or its owner's (a pop-up), and
-**      kept on the screen;
+**      to its parent's client area (a child) or its owner's (a pop-up); a
+**      pop-up that would hang off its owner is centred over it instead,
+**      and it is kept fully on the owner's screen;
 **   3. each control is made by class name with its style, text and id;
 **      controls get the dialog font and edit fields their template limit;
 **   4. the default id becomes the first default push button's, else IDOK;
@@ -190,10 +191,10 @@ HWND DialogCreate(HINSTANCE hInstance, const ResDialog* t, HWND hwndParent, DLGP
             x += pt.x;
             y += pt.y;
         }
-        int cxScreen = GetSystemMetrics(SM_CXSCREEN), cyScreen = GetSystemMetrics(SM_CYSCREEN);
-        int cxw = rcWindow.right - rcWindow.left, cyw = rcWindow.bottom - rcWindow.top;
-        x = std::max(0, std::min(x, cxScreen - cxw));
-        y = std::max(0, std::min(y, cyScreen - cyw));
+        RECT rcPlace{x, y, x + rcWindow.right - rcWindow.left, y + rcWindow.bottom - rcWindow.top};
+        DialogPlace(hwndParent, &rcPlace, false, false);
+        x = rcPlace.left;
+        y = rcPlace.top;
     }
     const char* cls = (t->className && *t->className) ? t->className : kDialogClass;
     DWORD exStyle = (t->style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0;
@@ -271,6 +272,29 @@ HWND DialogCreate(HINSTANCE hInstance, const ResDialog* t, HWND hwndParent, DLGP
     if (IsWindow(hDlg))
         DialogUpdateDefault(hDlg, GetFocus());
     return IsWindow(hDlg) ? hDlg : 0;
+}
+
+void DialogPlace(HWND hwndOwner, RECT* prc, bool bCentre, bool bHigh)
+{
+    while (hwndOwner && (GetWindowLong(hwndOwner, GWL_STYLE) & WS_CHILD))
+        hwndOwner = GetParent(hwndOwner);
+    int cx = prc->right - prc->left, cy = prc->bottom - prc->top;
+    RECT rcOwner{};
+    bool bOwner = hwndOwner && IsWindowVisible(hwndOwner) && !IsIconic(hwndOwner) && GetWindowRect(hwndOwner, &rcOwner);
+    if (bOwner) {
+        RECT rcCommon;
+        IntersectRect(&rcCommon, prc, &rcOwner);
+        if (bCentre || !EqualRect(&rcCommon, prc)) {
+            int x = rcOwner.left + (rcOwner.right - rcOwner.left - cx) / 2;
+            int y = rcOwner.top + (rcOwner.bottom - rcOwner.top - cy) / (bHigh ? 3 : 2);
+            SetRect(prc, x, y, x + cx, y + cy);
+        }
+    }
+    RECT rcWork;
+    GetWorkArea(bOwner ? &rcOwner : prc, &rcWork);
+    int x = std::max<int>(rcWork.left, std::min<int>(prc->left, rcWork.right - cx));
+    int y = std::max<int>(rcWork.top, std::min<int>(prc->top, rcWork.bottom - cy));
+    SetRect(prc, x, y, x + cx, y + cy);
 }
 
 int DialogRunModal(HWND hDlg, HWND hwndOwner, int nFilterCode, bool bSystemModal)

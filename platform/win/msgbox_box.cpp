@@ -71,7 +71,8 @@ std::unordered_map<HWND, int>& Bands()
 }
 
 /* Lays the box out: icon and text in the upper part, buttons right-aligned
-** in a band below, the box centred on its owner (or the screen). */
+** in a band below, the box over its owner (or the screen), fully on the
+** screen. */
 void Layout(HWND hDlg, BoxParams& p)
 {
     const FontInfo& fi = FontInfoOf(0);
@@ -137,14 +138,14 @@ void Layout(HWND hDlg, BoxParams& p)
     RECT rcWindow{0, 0, cxClient, cyClient};
     AdjustWindowRect(&rcWindow, static_cast<DWORD>(GetWindowLong(hDlg, GWL_STYLE)), FALSE);
     int cxw = rcWindow.right - rcWindow.left, cyw = rcWindow.bottom - rcWindow.top;
-    RECT rcOver{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (p.hwndOwner && IsWindowVisible(p.hwndOwner) && !IsIconic(p.hwndOwner))
-        GetWindowRect(p.hwndOwner, &rcOver);
-    int x = rcOver.left + (rcOver.right - rcOver.left - cxw) / 2;
-    int y = rcOver.top + (rcOver.bottom - rcOver.top - cyw) / 3;
-    x = std::clamp(x, 0, std::max(0, GetSystemMetrics(SM_CXSCREEN) - cxw));
-    y = std::clamp(y, 0, std::max(0, GetSystemMetrics(SM_CYSCREEN) - cyw));
-    SetWindowPos(hDlg, 0, x, y, cxw, cyw, SWP_NOZORDER | SWP_NOACTIVATE);
+    /* Over the owner, else in the middle of the screen. */
+    RECT rcScreen;
+    GetWorkArea(nullptr, &rcScreen);
+    int x = rcScreen.left + (rcScreen.right - rcScreen.left - cxw) / 2;
+    int y = rcScreen.top + (rcScreen.bottom - rcScreen.top - cyw) / 3;
+    RECT rcPlace{x, y, x + cxw, y + cyw};
+    DialogPlace(p.hwndOwner, &rcPlace, true, true);
+    SetWindowPos(hDlg, 0, rcPlace.left, rcPlace.top, cxw, cyw, SWP_NOZORDER | SWP_NOACTIVATE);
     if (Dialog* d = DialogGet(hDlg))
         d->hwndFocus = hwndDefault;
 }

@@ -12,10 +12,18 @@
 ** The cursor is set on every window at once: on X11 Qt sends the change to
 ** the display right away, so the wait cursor shows while a long handler
 ** runs without returning to the loop.
+**
+** What the desktop sees of a window follows its style and its owner: its
+** title is the window's text; a popup (a dialog or message box) is a
+** dialog for the desktop, transient for its owner and modal for it while
+** the owner is disabled; caption buttons follow WS_SYSMENU, WS_MINIMIZEBOX
+** and WS_MAXIMIZEBOX, and only a WS_THICKFRAME window can be sized by the
+** user.
 */
 #include "platform/win/window_surface.h"
 
 #include "platform/controls.h"
+#include "platform/dialog.h"
 
 #include <map>
 
@@ -156,13 +164,33 @@ std::string ToCp1252(const QString& s)
     return out;
 }
 
+/* The kind of window and the decorations the desktop gives a window of
+** this style: caption buttons as the style asks, and a popup is a dialog. */
+Qt::WindowFlags DesktopFlags(DWORD style)
+{
+    Qt::WindowFlags f = (style & WS_POPUP) ? Qt::Dialog : Qt::Window;
+    f |= Qt::CustomizeWindowHint;
+    if ((style & WS_CAPTION) == WS_CAPTION)
+        f |= Qt::WindowTitleHint;
+    else if (!(style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME)))
+        f |= Qt::FramelessWindowHint;
+    if (style & WS_SYSMENU)
+        f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (style & WS_MINIMIZEBOX)
+        f |= Qt::WindowMinimizeButtonHint;
+    if (style & WS_MAXIMIZEBOX)
+        f |= Qt::WindowMaximizeButtonHint;
+    return f;
+}
+
 /* The Qt window of one top-level window. */
 class SurfaceWindow final : public QWidget {
 public:
-    SurfaceWindow(HWND hwnd, bool bMenu, QWidget* owner)
-        : QWidget(owner, bMenu ? (Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint) : Qt::Window)
+    SurfaceWindow(HWND hwnd, bool bMenu, DWORD style, QWidget* owner)
+        : QWidget(owner, bMenu ? (Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint) : DesktopFlags(style))
         , m_hwnd(hwnd)
         , m_bMenu(bMenu)
+        , m_bFixed(!bMenu && !(style & WS_THICKFRAME))
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_NoSystemBackground);
@@ -198,6 +226,9 @@ public:
     void setGeometryQuiet(const QRect& r)
     {
         m_bSetting = true;
+        /* Without a sizing border the user cannot size it; the program can. */
+        if (m_bFixed)
+            setFixedSize(r.size());
         setGeometry(r);
         m_bSetting = false;
         fitImage(r.width(), r.height());
@@ -322,6 +353,7 @@ private:
 
     HWND m_hwnd;
     bool m_bMenu;
+    bool m_bFixed;
     bool m_bSetting = false;
     QImage m_image;
 };
@@ -355,7 +387,7 @@ void OnCreated(HWND hwnd)
     if (!w)
         return;
     QWidget* owner = WindowOf(w->hwndOwner);
-    auto* sw = new SurfaceWindow(hwnd, IsMenuClass(hwnd), owner);
+    auto* sw = new SurfaceWindow(hwnd, IsMenuClass(hwnd), w->style, owner);
     g_windows[hwnd] = sw;
     sw->setWindowTitle(SurfaceText(w->text.c_str()));
     sw->setGeometryQuiet(ToQRect(w->rc));
@@ -377,9 +409,19 @@ void OnDestroyed(HWND hwnd)
 
 void OnGeometry(HWND hwnd, const RECT* prc)
 {
-    if (SurfaceWindow* sw = WindowOf(hwnd); sw && prc)
-        if (sw->geometry() != ToQRect(*prc) || sw->image().isNull())
-            sw->setGeometryQuiet(ToQRect(*prc));
+    SurfaceWindow* sw = WindowOf(hwnd);
+    if (!sw || !prc)
+        return;
+    /* A maximised window has the place the desktop gives it: setting one of
+    ** ours would end the desktop's maximised state (and a stale rectangle
+    ** from before the desktop maximised it would shrink it again). The
+    ** desktop's rectangle comes back as raw input. */
+    if ((sw->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && !sw->image().isNull()) {
+        sw->fitImage(sw->width(), sw->height());
+        return;
+    }
+    if (sw->geometry() != ToQRect(*prc) || sw->image().isNull())
+        sw->setGeometryQuiet(ToQRect(*prc));
 }
 
 void OnText(HWND hwnd, LPCSTR lpsz)
@@ -388,11 +430,38 @@ void OnText(HWND hwnd, LPCSTR lpsz)
         sw->setWindowTitle(SurfaceText(lpsz));
 }
 
+/* Before a window is shown: it stays above its owner, and a dialog whose
+** owner is disabled blocks that owner on the desktop as well (every window
+** of ours when it is system modal). Modality takes effect at the show. */
+void PrepareShow(HWND hwnd, SurfaceWindow* sw)
+{
+    Wnd* w = WndGet(hwnd);
+    if (!w || IsMenuClass(hwnd))
+        return;
+    QWidget* owner = sw->parentWidget();
+    if (owner) {
+        owner->winId();
+        sw->winId();
+        if (QWindow* win = sw->windowHandle())
+            win->setTransientParent(owner->windowHandle());
+    }
+    if (sw->isVisible())
+        return;
+    Qt::WindowModality modality = Qt::NonModal;
+    if (owner && w->hwndOwner && !IsWindowEnabled(w->hwndOwner))
+        modality = Qt::WindowModal;
+    if (IsDialogWindow(hwnd) && (w->style & DS_SYSMODAL))
+        modality = Qt::ApplicationModal;
+    sw->setWindowModality(modality);
+}
+
 void OnShow(HWND hwnd, int nState, bool bActivate)
 {
     SurfaceWindow* sw = WindowOf(hwnd);
     if (!sw)
         return;
+    if (nState != 0)
+        PrepareShow(hwnd, sw);
     switch (nState) {
     case 0:
         sw->hide();
@@ -523,10 +592,42 @@ void OnAlert(HWND hwnd)
         QApplication::alert(sw);
 }
 
+RECT ToRECT(const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+bool OnWorkArea(const RECT* prcNear, RECT* prcWork)
+{
+    QScreen* best = nullptr;
+    if (prcNear) {
+        QRect want = ToQRect(*prcNear);
+        qint64 area = 0;
+        for (QScreen* s : QGuiApplication::screens()) {
+            QRect common = s->geometry().intersected(want);
+            qint64 a = common.isEmpty() ? 0 : static_cast<qint64>(common.width()) * common.height();
+            if (a > area) {
+                area = a;
+                best = s;
+            }
+        }
+    }
+    QScreen* s = best ? best : QGuiApplication::primaryScreen();
+    *prcWork = s ? ToRECT(s->availableGeometry()) : RECT{0, 0, 1920, 1080};
+    return !prcNear || best;
+}
+
+bool OnNormalRect(HWND hwnd, RECT* prc)
+{
+    SurfaceWindow* sw = WindowOf(hwnd);
+    if (!sw || !sw->normalGeometry().isValid())
+        return false;
+    *prc = ToRECT(sw->normalGeometry());
+    return true;
+}
+
 const WindowSurface kQtSurface = {
     OnCreated,   OnDestroyed, OnGeometry,    OnText,    OnShow,          OnActivate,   OnRaise,
     OnCreateDC,  OnReleaseDC, OnFlush,       OnPaintFrame, OnPaintMenu,  OnFillRect,   OnDrawIcon,
     OnPump,      OnSetCursor, OnBeep,        OnMenuTextWidth, OnScreenSize, OnCursorPos, OnAlert,
+    OnWorkArea,  OnNormalRect,
 };
 
 } // namespace
@@ -611,6 +712,8 @@ BOOL PlatformStartWindowSystem()
         static char name[] = "cardinex";
         static char* argv[] = {name, nullptr};
         g_ownApp = new QApplication(argc, argv);
+        /* The desktop groups our windows under the program's desktop entry. */
+        QGuiApplication::setDesktopFileName(QStringLiteral("cardinex"));
     }
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return FALSE;
