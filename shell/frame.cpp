@@ -9,6 +9,7 @@
 ** keeps everything open.
 */
 #include "shell/frame.h"
+#include "shell/frame_placement.h"
 
 #include "platform/message_box.h"
 #include "platform/strings.h"
@@ -91,9 +92,11 @@ static LRESULT FrameCreate(HWND hwnd)
         ReleaseDC(hwnd, hdc);
     }
 
-    RECT rc;
+    /* The smallest first size, grown to the screen or the place kept. */
+    RECT rcMin, rc;
     FrameInitialRect(GetSystemMetrics(SM_CYMENU), GetSystemMetrics(SM_CYCAPTION), GetSystemMetrics(SM_CYFRAME),
-                     nSystemFontHeight, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), &rc);
+                     nSystemFontHeight, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), &rcMin);
+    FrameFirstRect(&rcMin, &rc);
     MoveWindow(hwnd, rc.left, rc.top, rc.right, rc.bottom, FALSE);
 
     UpdateMenus(0);
@@ -185,6 +188,7 @@ static LRESULT FrameClose(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     CloseChildren();
     if (!bShutdown)
         return 0;
+    FrameSavePlacement(hwnd);
     ReleaseMenus();
     return DefFrameProc(hwnd, hwndMDIClient, msg, wParam, lParam);
 }

@@ -97,7 +97,9 @@ void ToolBarItemSize(TOOLBARSTATE* ps, BYTE viewFlags)
 void ToolBarLayout(TOOLBARSTATE* ps, int cyClient)
 {
     int nPitch = ItemPitch(ps);
-    if (cyClient < TOOLBAR_ITEMS * nPitch + 60) {
+    /* The items start one gap down and end one gap short of the last
+    ** pitch, so they all fit with a gap to spare below. */
+    if (cyClient < TOOLBAR_ITEMS * nPitch + TOOLBAR_GAP) {
         ps->bScrollButtons = TRUE;
         ps->nToolBarItemsPerScreen = (cyClient - 2 * TOOLBAR_BUTTONHEIGHT) / nPitch;
         /* A launch pad lower than one item still scrolls one at a time. */

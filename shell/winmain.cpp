@@ -22,6 +22,7 @@
 #include "platform/window.h"
 #include "resources/ids/app.h"
 #include "shell/classes.h"
+#include "shell/frame_placement.h"
 #include "kit/globals.h"
 #include "kit/help.h"
 #include "shell/menus.h"
@@ -142,7 +143,7 @@ HWND InitApplication(HINSTANCE hInstance, int nCmdShow)
     PostMessage(hwndFrame, PM_STARTUP, 0, 0);
     if (!hwndMDIClient)
         FatalError(IDS_NOMDICLIENT);
-    ShowWindow(hwndFrame, nCmdShow);
+    ShowWindow(hwndFrame, FrameShowCommand(nCmdShow));
     return hwndFrame;
 }
 

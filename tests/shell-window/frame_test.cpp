@@ -15,6 +15,7 @@
 #include "platform/window.h"
 #include "resources/ids/app.h"
 #include "shell/frame.h"
+#include "shell/frame_placement.h"
 #include "kit/globals.h"
 #include "kit/help.h"
 #include "shell/mdichild.h"
@@ -22,6 +23,7 @@
 #include "kit/private_messages.h"
 #include "shell/toolbar.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -337,3 +339,95 @@ TEST_F(Frame, ClosingWindowsInAnyOrderLeavesNoDanglingState)
 }
 
 } // namespace
+
+TEST(FrameScreenRect, FollowsTheScreenWithinTheSmallestAndTheWorkArea)
+{
+    struct Case {
+        RECT work;
+        RECT min;       /* left, top, width, height */
+        RECT want;      /* the same form */
+    } cases[] = {
+        {{0, 0, 1600, 1000}, {502, 301, 597, 398}, {200, 125, 1200, 750}},
+        {{0, 30, 1920, 1080}, {0, 0, 597, 398}, {240, 161, 1440, 787}},      /* a panel above */
+        {{0, 0, 640, 480}, {0, 0, 597, 398}, {21, 41, 597, 398}},           /* the smallest is more */
+        {{0, 0, 580, 380}, {0, 0, 597, 398}, {0, 0, 580, 380}},             /* never more than the screen */
+        {{1600, 0, 2880, 1024}, {0, 0, 597, 398}, {1760, 128, 960, 768}},   /* a second screen */
+    };
+    for (const Case& c : cases) {
+        RECT rc;
+        FrameScreenRect(&c.work, &c.min, &rc);
+        EXPECT_TRUE(EqualRect(&rc, &c.want)) << rc.left << "," << rc.top << " " << rc.right << "x" << rc.bottom;
+    }
+}
+
+TEST_F(Frame, TheFrameComesBackWhereItWasLeft)
+{
+    Start();
+    RECT rcWork;
+    GetWorkArea(nullptr, &rcWork);
+    RECT rc;
+    GetWindowRect(hwndFrame, &rc);
+    /* The first size follows the screen. */
+    EXPECT_EQ(rc.right - rc.left, std::max(594, static_cast<int>(rcWork.right - rcWork.left) * 3 / 4));
+
+    MoveWindow(hwndFrame, rcWork.left + 20, rcWork.top + 30, 500, 400, TRUE);
+    SendMessage(hwndFrame, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(hwndFrame));
+    EXPECT_EQ(Setting("Window", "Left"), std::to_string(rcWork.left + 20));
+    EXPECT_EQ(Setting("Window", "Width"), "500");
+    EXPECT_EQ(Setting("Window", "Maximized"), "0");
+    Restart();
+    GetWindowRect(hwndFrame, &rc);
+    RECT want{rcWork.left + 20, rcWork.top + 30, rcWork.left + 520, rcWork.top + 430};
+    EXPECT_TRUE(EqualRect(&rc, &want));
+    EXPECT_FALSE(IsZoomed(hwndFrame));
+
+    /* Left maximised, it comes back maximised, and restores to its place. */
+    ShowWindow(hwndFrame, SW_SHOWMAXIMIZED);
+    Drain();
+    SendMessage(hwndFrame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(Setting("Window", "Maximized"), "1");
+    EXPECT_EQ(Setting("Window", "Width"), "500");
+    Restart();
+    EXPECT_TRUE(IsZoomed(hwndFrame));
+    ShowWindow(hwndFrame, SW_RESTORE);
+    Drain();
+    GetWindowRect(hwndFrame, &rc);
+    EXPECT_TRUE(EqualRect(&rc, &want));
+}
+
+TEST_F(Frame, APlaceOffEveryScreenOrOutOfShapeIsIgnored)
+{
+    RECT rcWork;
+    Start();
+    GetWorkArea(nullptr, &rcWork);
+    RECT rcFirst;
+    GetWindowRect(hwndFrame, &rcFirst);
+    const std::string off = std::to_string(rcWork.right + 500);
+    const std::string bad[] = {
+        "Left=" + off + "\nTop=10\nWidth=400\nHeight=300\nMaximized=1\n",     /* off every screen */
+        "Left=-390\nTop=10\nWidth=400\nHeight=300\n",                         /* a sliver on screen */
+        "Left=10\nTop=10\nWidth=20\nHeight=300\n",                            /* too narrow */
+        "Left=10\nTop=ten\nWidth=400\nHeight=300\n",                          /* not a number */
+        "Left=10\nTop=10\nWidth=400\n",                                       /* incomplete */
+    };
+    for (const std::string& text : bad) {
+        DestroyWindow(hwndFrame);
+        Drain();
+        WriteSettings("[Window]\n" + text);
+        Restart();
+        RECT rc;
+        GetWindowRect(hwndFrame, &rc);
+        EXPECT_TRUE(EqualRect(&rc, &rcFirst)) << text;
+        EXPECT_FALSE(IsZoomed(hwndFrame)) << text;
+    }
+    /* Larger than the screen now: kept where it was, fitted onto it. */
+    DestroyWindow(hwndFrame);
+    Drain();
+    WriteSettings("[Window]\nLeft=" + std::to_string(rcWork.left + 10) + "\nTop=" + std::to_string(rcWork.top) +
+                  "\nWidth=9000\nHeight=9000\n");
+    Restart();
+    RECT rc;
+    GetWindowRect(hwndFrame, &rc);
+    EXPECT_TRUE(EqualRect(&rc, &rcWork));
+}

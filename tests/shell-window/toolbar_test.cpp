@@ -72,9 +72,11 @@ TEST(ToolBarLayout, ThreeItemsFitALowLaunchPad)
     EXPECT_EQ(tb.nCurToolBarScrollPos, 0);
     EXPECT_FALSE(ToolBarScroll(&tb, SB_LINEUP, 0));
 
-    /* Tall enough again: no buttons, nothing scrolled. */
+    /* All six fit from 6 pitches and a gap on: no buttons, nothing scrolled. */
+    ToolBarLayout(&tb, 6 * 42 + 9);
+    EXPECT_TRUE(tb.bScrollButtons);
     tb.nCurToolBarScrollPos = 2;
-    ToolBarLayout(&tb, 400);
+    ToolBarLayout(&tb, 6 * 42 + 10);
     EXPECT_FALSE(tb.bScrollButtons);
     EXPECT_EQ(tb.nToolBarItemsPerScreen, 6);
     EXPECT_EQ(tb.nCurToolBarScrollPos, 0);
