@@ -12,11 +12,15 @@
 # 20, resources 30, record engine 40, data store and archive codec 45,
 # application kit 50, features (and the tools' own libraries, which use the
 # features' pure parts) 60, shell 70; the installer is 80 and may link
-# only up to the data store.
+# only up to the data store. The tests' support libraries stand as low as
+# what they serve: the part without a screen on the platform core (so that
+# the store's tests link no Qt), the screen's part up to the resources.
 function(cx_layer_of target out)
   set(rank "")
-  if(target STREQUAL "cx_platform_core")
+  if(target STREQUAL "cx_platform_core" OR target STREQUAL "cx_test_support")
     set(rank 10)
+  elseif(target STREQUAL "cx_test_support_win")
+    set(rank 30)
   elseif(target MATCHES "^cx_platform_")
     set(rank 20)
   elseif(target MATCHES "^cx_resources_")

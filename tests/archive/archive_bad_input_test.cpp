@@ -65,7 +65,7 @@ TEST_F(ArchiveTest, NamesThatAreNotPlainFileNamesAreRefused)
         writeFile(dir / "a.pac", cat({header(2, 0), entry("good"), stream("kept"), entry(name), stream("evil")}));
         std::set<std::string> before = filesUnder(dir);
         EXPECT_EQ(unpack(), ARCHIVE_WRITE_FAILED);
-        EXPECT_EQ(prompts.texts(), std::vector<std::string> {"Invalid file name."});
+        EXPECT_EQ(prompts.Texts(), std::vector<std::string> {"Invalid file name."});
         std::set<std::string> after = filesUnder(dir);
         before.insert("out/good");
         EXPECT_EQ(after, before);
@@ -86,7 +86,7 @@ TEST_F(ArchiveTest, PackRefusesNamesThatCouldNotBeUnpacked)
     std::string d = dir.string();
     o.pszDirectory = d.c_str();
     EXPECT_EQ(CompressEx(0, names, 2, path("a.pac").c_str(), &o), ARCHIVE_NOT_CREATED);
-    EXPECT_EQ(prompts.texts(), std::vector<std::string> {"Invalid file name."});
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string> {"Invalid file name."});
     EXPECT_FALSE(fs::exists(dir / "a.pac"));
 }
 
@@ -95,19 +95,19 @@ TEST_F(ArchiveTest, HeadersThatAreNotAFirstVolumeAreRefused)
     /* A wrong banner. */
     writeFile(dir / "a.pac", cat({header(1, 0, "Cardinex Archive v2.0"), entry("a"), stream("x")}));
     EXPECT_EQ(unpack(), 0);
-    EXPECT_EQ(prompts.texts(), std::vector<std::string> {"Not a Cardinex archive file."});
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string> {"Not a Cardinex archive file."});
 
     /* A later volume: OK checks again, Cancel gives up. */
     prompts.shown.clear();
     writeFile(dir / "a.pac", cat({header(0, 1), stream("x")}));
     prompts.answers = {IDOK, IDCANCEL};
     EXPECT_EQ(unpack(), 0);
-    EXPECT_EQ(prompts.texts(), std::vector<std::string>(2, "Incorrect disk.  Please insert archive disk number 1."));
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>(2, "Incorrect disk.  Please insert archive disk number 1."));
     EXPECT_EQ(prompts.shown[0].flags, MB_OKCANCEL | MB_ICONEXCLAMATION);
 
     /* ...and once the first disk is in, the archive is read. */
     prompts.shown.clear();
-    prompts.onShow = [this](const Shown&) {
+    prompts.onShow = [this](const ShownBox&) {
         writeFile(dir / "a.pac", cat({header(1, 0), entry("a"), stream("x")}));
     };
     prompts.answers = {IDOK};
@@ -121,7 +121,7 @@ TEST_F(ArchiveTest, HeadersThatAreNotAFirstVolumeAreRefused)
     cut.resize(47);
     writeFile(dir / "a.pac", cut);
     EXPECT_EQ(unpack(), 0);
-    EXPECT_EQ(prompts.texts(), std::vector<std::string> {"Error reading from file."});
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string> {"Error reading from file."});
     EXPECT_EQ(prompts.shown[0].flags, MB_RETRYCANCEL | MB_ICONEXCLAMATION);
 
     /* An archive that is not there: 0, and nothing to say. */
@@ -162,7 +162,7 @@ TEST_F(ArchiveTest, DamagedStreamsAskForTheNextDiskAndFail)
         prompts.answers = {IDCANCEL};
         writeFile(dir / "a.pac", c.archive);
         EXPECT_EQ(unpack(), c.result);
-        EXPECT_EQ(prompts.texts(), c.texts);
+        EXPECT_EQ(prompts.Texts(), c.texts);
     }
     /* The files before the damage are there. */
     EXPECT_EQ(readFile(dir / "out" / "b").size(), 3004u);
@@ -213,7 +213,7 @@ TEST_F(ArchiveTest, MissingShortOrCorruptTablesAreReported)
         o.pszTable = c.table.c_str();
         int rc = c.packing ? pack(files, &o, "b.pac") : unpack("a.pac", &o);
         EXPECT_EQ(rc, ARCHIVE_BAD_TABLE);
-        EXPECT_EQ(prompts.texts(), std::vector<std::string> {"Corrupt look-up-table."});
+        EXPECT_EQ(prompts.Texts(), std::vector<std::string> {"Corrupt look-up-table."});
     }
     EXPECT_FALSE(fs::exists(dir / "b.pac"));
 }
@@ -237,7 +237,7 @@ TEST_F(ArchiveTest, MemorySpaceAndPlacesThatFailAreReported)
     prompts.shown.clear();
     diskettes({12829});
     EXPECT_EQ(pack(files, nullptr, "b.pac"), ARCHIVE_WRITE_FAILED);
-    EXPECT_EQ(prompts.texts(), std::vector<std::string> {"Not enough disk space to complete request."});
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string> {"Not enough disk space to complete request."});
     diskettes({12830});
     EXPECT_EQ(pack(files, nullptr, "b.pac"), 1);
     PlatformSetFreeSpaceFunction(nullptr);
@@ -245,10 +245,10 @@ TEST_F(ArchiveTest, MemorySpaceAndPlacesThatFailAreReported)
     /* An archive that cannot be created. */
     prompts.shown.clear();
     EXPECT_EQ(pack(files, nullptr, "no/such/dir/c.pac"), ARCHIVE_NOT_CREATED);
-    EXPECT_EQ(prompts.texts(), std::vector<std::string> {"Invalid file name."});
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string> {"Invalid file name."});
 
     /* A destination file that cannot be created. */
     prompts.shown.clear();
     EXPECT_EQ(DecompressEx(0, path("a.pac").c_str(), path("no/such/dir").c_str(), nullptr), ARCHIVE_WRITE_FAILED);
-    EXPECT_EQ(prompts.texts(), std::vector<std::string> {"Error writing to file."});
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string> {"Error writing to file."});
 }

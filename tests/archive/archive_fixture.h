@@ -1,7 +1,8 @@
 /*
 ** What the archive tests share: a scratch directory, a fixed clock, a
-** replaceable free space that plays diskettes, and a message recorder that
-** answers the prompts from a script.
+** replaceable free space that plays diskettes, and the message boxes
+** recorded and answered from a script (OK where a box offers it, else
+** Cancel, when the script has run out).
 */
 #pragma once
 
@@ -11,6 +12,8 @@
 #include "platform/message_box.h"
 #include "resources/app.h"
 #include "tests/archive/archive_reference.h"
+#include "tests/support/message_boxes.h"
+#include "tests/support/scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -24,50 +27,6 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-
-/* One message as the archive showed it. */
-struct Shown {
-    std::string text;
-    std::string caption;   /* "" when the box has none */
-    unsigned flags;
-};
-
-/* The messages of a test and the answers given to them. */
-struct Prompts {
-    std::vector<Shown> shown;
-    std::deque<int> answers;         /* given in order; then OK where a box has it, else Cancel */
-    std::function<void(const Shown&)> onShow;   /* runs before the answer */
-
-    static Prompts*& current()
-    {
-        static Prompts* p = nullptr;
-        return p;
-    }
-    static int handler(HWND, LPCSTR text, LPCSTR caption, UINT flags)
-    {
-        Prompts* p = current();
-        Shown s {text ? text : "", caption ? caption : "", flags};
-        p->shown.push_back(s);
-        if (p->onShow)
-            p->onShow(s);
-        if (p->shown.size() > 200) {
-            ADD_FAILURE() << "endless prompts: " << s.text;
-            return IDCANCEL;
-        }
-        if (p->answers.empty())
-            return (flags & MB_TYPEMASK) == MB_OK || (flags & MB_TYPEMASK) == MB_OKCANCEL ? IDOK : IDCANCEL;
-        int a = p->answers.front();
-        p->answers.pop_front();
-        return a;
-    }
-    std::vector<std::string> texts() const
-    {
-        std::vector<std::string> t;
-        for (const Shown& s : shown)
-            t.push_back(s.text);
-        return t;
-    }
-};
 
 /* Free space as a script: each volume begun (each call) takes the next value,
 ** the last one repeats. Empty: the real file system's. */
@@ -121,14 +80,12 @@ protected:
 
     void SetUp() override
     {
-        const char* tmp = std::getenv("CX_TEST_TMP");
-        dir = fs::path(tmp ? tmp : "/tmp/cx-archive-tests") /
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir);
+        dir = scratch::freshDirectory();
         fs::create_directories(dir / "out");
         CxRegisterAppResources();
-        Prompts::current() = &prompts;
-        PlatformSetMessageBoxHandler(&Prompts::handler);
+        prompts.fallback = AnswerOkWhereOffered;
+        prompts.limit = 200;
+        RecordBoxes(&prompts);
         PlatformSetClockFunction(&fixedClock);
         setenv("TZ", "UTC", 1);
         tzset();
@@ -137,10 +94,9 @@ protected:
     }
     void TearDown() override
     {
-        PlatformSetMessageBoxHandler(nullptr);
+        StopRecordingBoxes();
         PlatformSetClockFunction(nullptr);
         PlatformSetFreeSpaceFunction(nullptr);
-        Prompts::current() = nullptr;
         fs::remove_all(dir);
     }
 
@@ -176,5 +132,5 @@ protected:
         return DecompressEx(0, path(archive).c_str(), (dir / "out").string().c_str(), o);
     }
 
-    Prompts prompts;
+    BoxRecorder prompts;
 };

@@ -52,7 +52,7 @@ TEST_F(ArchiveSettingsTest, TablesAndDatabaseDirectoryComeFromTheSettings)
     /* A table that the settings name and that is not there. */
     settings("[IMP/EXP]\nDPath=T:\\tables\\gone.tab\n");
     EXPECT_EQ(Decompress(0, path("b.pac").c_str(), (dir / "out").c_str()), ARCHIVE_BAD_TABLE);
-    EXPECT_EQ(prompts.texts(), std::vector<std::string> {"Corrupt look-up-table."});
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string> {"Corrupt look-up-table."});
 }
 
 TEST_F(ArchiveSettingsTest, WithoutSettingsTheTablesBesideTheProgramAreFound)

@@ -55,9 +55,9 @@ Bytes encodeTable()
 ** is asked for, the volume of that number is put in. */
 class DiskDrive {
 public:
-    DiskDrive(Prompts& p, fs::path archive) : archive_(std::move(archive))
+    DiskDrive(BoxRecorder& p, fs::path archive) : archive_(std::move(archive))
     {
-        p.onShow = [this](const Shown& s) {
+        p.onShow = [this](const ShownBox& s) {
             if (s.text == ARCHIVE_DISK_FULL_TEXT) {
                 takeOut();
             } else {
@@ -136,8 +136,10 @@ TEST_F(ArchiveTest, VolumeBoundariesFallWhereTheAccountingPutsThem)
     Bytes en = encodeTable();
     for (const auto& sizes : cases) {
         SCOPED_TRACE(::testing::PrintToString(sizes));
-        Prompts p;
-        Prompts::current() = &p;
+        BoxRecorder p;
+        p.fallback = AnswerOkWhereOffered;
+        p.limit = 200;
+        RecordBoxes(&p);
         DiskDrive drive(p, dir / "a.pac");
         diskettes(sizes);
         ASSERT_EQ(pack(files), static_cast<int>(files.size()));
@@ -147,7 +149,7 @@ TEST_F(ArchiveTest, VolumeBoundariesFallWhereTheAccountingPutsThem)
         ASSERT_EQ(drive.volumes.size(), want.size());
         for (size_t v = 0; v < want.size(); ++v)
             EXPECT_EQ(drive.volumes[v], want[v]) << "volume " << v;
-        for (const Shown& s : p.shown) {
+        for (const ShownBox& s : p.shown) {
             EXPECT_EQ(s.text, ARCHIVE_DISK_FULL_TEXT);
             EXPECT_EQ(s.caption, "Disk full.");
             EXPECT_EQ(s.flags, MB_OKCANCEL | MB_ICONEXCLAMATION);
@@ -164,8 +166,8 @@ TEST_F(ArchiveTest, VolumeBoundariesFallWhereTheAccountingPutsThem)
         std::vector<std::string> asked;
         for (size_t v = 2; v <= want.size(); ++v)
             asked.push_back("Please insert archive disk number " + std::to_string(v) + ".");
-        EXPECT_EQ(p.texts(), asked);
-        Prompts::current() = &prompts;
+        EXPECT_EQ(p.Texts(), asked);
+        RecordBoxes(&prompts);
     }
 }
 
@@ -193,7 +195,7 @@ TEST_F(ArchiveTest, ABufferThatFindsTooLittleSpaceStartsVolumeOne)
     prompts.shown.clear();
     writeFile(dir / "a.pac", drive.volumes[0]);
     EXPECT_EQ(unpack(), 1);
-    EXPECT_EQ(prompts.texts(), std::vector<std::string> {"Please insert archive disk number 2."});
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string> {"Please insert archive disk number 2."});
     EXPECT_EQ(readFile(dir / "out" / "db_gen.D01"), files[0].data);
 }
 
@@ -212,7 +214,7 @@ TEST_F(ArchiveTest, TheWrongDiskIsReportedWithItsOwnNumberAndRetried)
     prompts.answers = {IDOK, IDOK, IDRETRY, IDOK};
     writeFile(dir / "a.pac", drive.volumes[0]);
     ASSERT_EQ(unpack(), 1);
-    std::vector<std::string> t = prompts.texts();
+    std::vector<std::string> t = prompts.Texts();
     ASSERT_GE(t.size(), 4u);
     EXPECT_EQ(t[0], "Please insert archive disk number 2.");
     EXPECT_EQ(t[1], "Please insert archive disk number 3.");
@@ -231,7 +233,7 @@ TEST_F(ArchiveTest, RefusedDiskChangesEndWithTheirResults)
         diskettes({13000});
         prompts.answers = {IDCANCEL};
         EXPECT_EQ(pack(files), ARCHIVE_FILE_FAILED);
-        EXPECT_EQ(prompts.texts(), (std::vector<std::string> {ARCHIVE_DISK_FULL_TEXT, "Error writing to file."}));
+        EXPECT_EQ(prompts.Texts(), (std::vector<std::string> {ARCHIVE_DISK_FULL_TEXT, "Error writing to file."}));
     }
 
     /* A disk with too little room is asked for again. */
@@ -241,7 +243,7 @@ TEST_F(ArchiveTest, RefusedDiskChangesEndWithTheirResults)
         diskettes({13000, 12829, 40000});
         ASSERT_EQ(pack(files), 2);
         drive.finish();
-        EXPECT_EQ(prompts.texts(), (std::vector<std::string> {ARCHIVE_DISK_FULL_TEXT, ARCHIVE_DISK_FULL_TEXT}));
+        EXPECT_EQ(prompts.Texts(), (std::vector<std::string> {ARCHIVE_DISK_FULL_TEXT, ARCHIVE_DISK_FULL_TEXT}));
         ASSERT_EQ(drive.volumes.size(), 2u);
 
         /* Unpacking: Cancel on the next disk ends the file's unpacking
@@ -251,24 +253,24 @@ TEST_F(ArchiveTest, RefusedDiskChangesEndWithTheirResults)
         prompts.onShow = nullptr;
         prompts.answers = {IDCANCEL};
         EXPECT_EQ(unpack(), ARCHIVE_WRITE_FAILED);
-        EXPECT_EQ(prompts.texts(), std::vector<std::string> {"Please insert archive disk number 2."});
+        EXPECT_EQ(prompts.Texts(), std::vector<std::string> {"Please insert archive disk number 2."});
 
         /* Disk 1 stays in the drive: out of sequence, Retry and Cancel. */
         prompts.shown.clear();
         prompts.answers = {IDOK, IDCANCEL};
         EXPECT_EQ(unpack(), ARCHIVE_WRITE_FAILED);
-        EXPECT_EQ(prompts.texts(), (std::vector<std::string> {"Please insert archive disk number 2.",
+        EXPECT_EQ(prompts.Texts(), (std::vector<std::string> {"Please insert archive disk number 2.",
                                                               "Disk is out of sequence (disk number=1)."}));
 
         /* The drive is empty: "Error reading from file." with Retry and Cancel. */
         prompts.shown.clear();
         prompts.answers = {IDOK, IDCANCEL};
-        prompts.onShow = [this](const Shown& s) {
+        prompts.onShow = [this](const ShownBox& s) {
             if (s.text.rfind("Please insert", 0) == 0)
                 fs::remove(dir / "a.pac");
         };
         EXPECT_EQ(unpack(), ARCHIVE_WRITE_FAILED);
-        EXPECT_EQ(prompts.texts(),
+        EXPECT_EQ(prompts.Texts(),
                   (std::vector<std::string> {"Please insert archive disk number 2.", "Error reading from file."}));
         EXPECT_EQ(prompts.shown[1].flags & MB_TYPEMASK, MB_RETRYCANCEL);
     }
@@ -391,6 +393,6 @@ TEST_F(SmallDiskTest, ADiskThatFillsBeforeItsAccountSaysIsAWriteFailure)
     std::string d = dir.string();
     o.pszDirectory = d.c_str();
     EXPECT_EQ(CompressEx(0, names, 1, (mnt / "a.pac").c_str(), &o), ARCHIVE_FILE_FAILED);
-    EXPECT_EQ(prompts.texts(), (std::vector<std::string> {"Not enough disk space to complete request.",
+    EXPECT_EQ(prompts.Texts(), (std::vector<std::string> {"Not enough disk space to complete request.",
                                                           "Error writing to file."}));
 }

@@ -3,7 +3,7 @@
 ** groups, owner-drawn buttons) and combo boxes (selection by keys, the
 ** drop-down list, the editable field and its limit).
 */
-#include "controls_test_support.h"
+#include "tests/support/controls_test.h"
 #include "platform/core/keys.h"
 
 using namespace cx::platform;

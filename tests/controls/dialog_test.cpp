@@ -10,7 +10,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "controls_test_support.h"
+#include "tests/support/controls_test.h"
+#include "tests/support/scratch.h"
+
+#include <QImage>
+#include <QString>
 #include "platform/core/drives.h"
 #include "platform/core/keys.h"
 #include "platform/core/message_box.h"
@@ -50,21 +54,8 @@ const ResControl kAllControls[] = {
 
 ResDialog MakeTemplate(DWORD style)
 {
-    ResDialog t{};
-    t.name = "ALLCONTROLS";
-    t.style = style;
-    t.x = 10;
-    t.y = 10;
-    t.cx = 262;
-    t.cy = 140;
-    t.caption = "Client Options";
-    t.fontFace = "Helv";
-    t.fontSize = 8;
-    t.menu = "";
-    t.className = "";
-    t.controls = kAllControls;
-    t.nControls = sizeof kAllControls / sizeof kAllControls[0];
-    return t;
+    return DialogTemplate("ALLCONTROLS", style, 10, 10, 262, 140, "Client Options", kAllControls,
+                          sizeof kAllControls / sizeof kAllControls[0]);
 }
 
 const ResDialog kPopup = MakeTemplate(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE);
@@ -469,7 +460,7 @@ LRESULT BOXHOOK(int nCode, WPARAM wParam, LPARAM lParam)
         if (g_hwndOther)
             g_nOtherEnabled = IsWindowEnabled(g_hwndOther);
         if (!g_boxShot.empty())
-            SaveScreenshot(box, g_boxShot.c_str());
+            SaveWindowImage(box, g_boxShot.c_str());
         PlatformRawKey(box, true, g_box.vk, g_box.text, false, 0);
         PlatformRawKey(box, false, g_box.vk, "", false, 0);
         /* If the key does nothing, a second one (No) ends the box. */
@@ -528,11 +519,11 @@ TEST_F(DialogTest, ScreenshotsOfADialogAndAMessageBox)
     SetFocus(Item(hDlg, kName));
     SendMessage(Item(hDlg, kName), EM_SETSEL, 0, MAKELPARAM(0, 6));
     EXPECT_TRUE(GetWindowLong(Item(hDlg, kNotes), GWL_STYLE) & WS_VSCROLL);     /* four lines, room for three */
-    std::string path = SaveScreenshot(hDlg, "screens/dialog-all-controls.png");
+    std::string path = SaveWindowImage(hDlg, "screens/dialog-all-controls.png");
     EXPECT_FALSE(QImage(QString::fromStdString(path)).isNull());
     SetFocus(Item(hDlg, kRounding));
     SendMessage(Item(hDlg, kRounding), CB_SHOWDROPDOWN, TRUE, 0);
-    SaveScreenshot(hDlg, "screens/dialog-combo-open.png");
+    SaveWindowImage(hDlg, "screens/dialog-combo-open.png");
     SendMessage(Item(hDlg, kRounding), CB_SHOWDROPDOWN, FALSE, 0);
     g_box = {MB_YESNOCANCEL | MB_ICONQUESTION, VK_ESCAPE, "\x1b", IDCANCEL};
     g_boxCaption.clear();
@@ -552,8 +543,7 @@ namespace {
 TEST_F(DialogTest, DirectoryListsAndTheirSelection)
 {
     namespace fs = std::filesystem;
-    fs::path root = fs::path(std::getenv("CX_TEST_TMP") ? std::getenv("CX_TEST_TMP") : "/tmp") / "dirlist";
-    fs::remove_all(root);
+    fs::path root = scratch::freshDirectory();
     fs::create_directories(root / "DATA" / "OLD");
     for (const char* f : {"CLIENT.ASC", "FORM.ASC", "NOTES.TXT"})
         std::ofstream(root / "DATA" / f) << "x";

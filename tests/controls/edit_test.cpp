@@ -7,7 +7,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "controls_test_support.h"
+#include "tests/support/controls_test.h"
 #include "platform/core/keys.h"
 
 using namespace cx::platform;

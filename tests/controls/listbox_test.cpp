@@ -4,7 +4,7 @@
 */
 #include <algorithm>
 
-#include "controls_test_support.h"
+#include "tests/support/controls_test.h"
 #include "platform/core/keys.h"
 
 using namespace cx::platform;

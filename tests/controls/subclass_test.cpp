@@ -2,7 +2,7 @@
 ** The shell's subclass procedures, the edit-menu answers and the generic
 ** report dialog, on real controls with real input.
 */
-#include "controls_test_support.h"
+#include "tests/support/controls_test.h"
 #include "platform/core/keys.h"
 #include "platform/core/message_box.h"
 #include "resources/app.h"

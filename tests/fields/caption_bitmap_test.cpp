@@ -20,21 +20,7 @@ const ResControl kOk[] = {
 
 ResDialog ChildTemplate()
 {
-    ResDialog t{};
-    t.name = "HOSTED";
-    t.style = WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_BORDER;
-    t.x = 4;
-    t.y = 4;
-    t.cx = 180;
-    t.cy = 60;
-    t.caption = "  Time Form";
-    t.fontFace = "Helv";
-    t.fontSize = 8;
-    t.menu = "";
-    t.className = "";
-    t.controls = kOk;
-    t.nControls = 1;
-    return t;
+    return DialogTemplate("HOSTED", WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_BORDER, 4, 4, 180, 60, "  Time Form", kOk, 1);
 }
 
 BOOL HOSTEDDLG(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
@@ -85,7 +71,7 @@ TEST_F(FieldsTest, TheCaptionBitmapIsDrawnLeftOfTheCentredCaption)
         ReleaseDC(hChild, hdc);
 
         PaintCaptionBitMap(hChild, hbm);
-        SaveScreenshot(top, bActive ? "fields/caption-active.png" : "fields/caption-inactive.png");
+        SaveWindowImage(top, bActive ? "fields/caption-active.png" : "fields/caption-inactive.png");
         const QImage* img = cx::platform::SurfaceImage(top);
         ASSERT_NE(img, nullptr);
         COLORREF crInk = bActive ? GetSysColor(COLOR_CAPTIONTEXT) : RGB(0, 0, 0);
@@ -109,7 +95,7 @@ TEST_F(FieldsTest, AFieldDialogLooksRight)
     SendDlgItemMessage(hDlg, kRounding, CB_SETCURSEL, 10, 0);
     InitPaymentCombo(hDlg, kPayment);
     FormSetDefaultButton(hDlg, 1);
-    std::string path = SaveScreenshot(hDlg, "fields/fieldtest.png");
+    std::string path = SaveWindowImage(hDlg, "fields/fieldtest.png");
     const QImage* img = cx::platform::SurfaceImage(hDlg);
     ASSERT_NE(img, nullptr);
     EXPECT_GT(img->width(), 300);

@@ -68,13 +68,13 @@ TEST_F(ClosingDate, WithoutAYearEndDateItWarnsAndAnswersMinusOne)
 {
     char buf[UNITS_DATE_TEXT] = "unset";
     EXPECT_EQ(GetClosingDate(hDlg, buf), -1);
-    ASSERT_EQ(boxes.size(), 1u) << boxes[0].text;
-    EXPECT_EQ(boxes[0].text, "Your year ending date has not yet been set.\nSelect Closing info.");
-    EXPECT_EQ(boxes[0].flags, MB_OK | MB_ICONEXCLAMATION);
+    ASSERT_EQ(boxes.shown.size(), 1u) << boxes.shown[0].text;
+    EXPECT_EQ(boxes.shown[0].text, "Your year ending date has not yet been set.\nSelect Closing info.");
+    EXPECT_EQ(boxes.shown[0].flags, MB_OK | MB_ICONEXCLAMATION);
 
     Store("", "20240131");
     EXPECT_EQ(GetClosingDate(hDlg, buf), -1);
-    ASSERT_EQ(boxes.size(), 2u) << boxes.back().text;
+    ASSERT_EQ(boxes.shown.size(), 2u) << boxes.shown.back().text;
 }
 
 TEST_F(ClosingDate, TheNextMonthEndAfterTheLastCloseOrBeforeToday)
@@ -97,7 +97,7 @@ TEST_F(ClosingDate, TheNextMonthEndAfterTheLastCloseOrBeforeToday)
         EXPECT_EQ(GetClosingDate(hDlg, buf), c.result) << c.lastClosed;
         EXPECT_STREQ(buf, c.closing) << c.lastClosed;
     }
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 } // namespace

@@ -96,9 +96,9 @@ TEST_F(FieldsTest, OneFailedCheckShowsOneWarningAndTheFocusReturns)
     SetDlgItemText(hDlg, kRate, "10000");
     SetFocus(Item(kName));
     SendMessage(hDlg, WM_COMMAND, IDOK, 0);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Field cannot be blank.");
-    EXPECT_EQ(boxes[0].flags, MB_OK | MB_ICONEXCLAMATION);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "Field cannot be blank.");
+    EXPECT_EQ(boxes.shown[0].flags, MB_OK | MB_ICONEXCLAMATION);
     EXPECT_TRUE(bErrorReported);
     /* The rate was still normalised although its check stayed silent. */
     EXPECT_EQ(ItemText(kRate), "10000.00");
@@ -110,8 +110,8 @@ TEST_F(FieldsTest, OneFailedCheckShowsOneWarningAndTheFocusReturns)
     /* The next try reports the next problem, once. */
     SetDlgItemText(hDlg, kFrom, "1/1/95");
     SendMessage(hDlg, WM_COMMAND, IDOK, 0);
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1].text, "Invalid date.");
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[1].text, "Invalid date.");
     Drain(hDlg);
     EXPECT_EQ(GetFocus(), Item(kTo));
     LONG sel = static_cast<LONG>(SendMessage(Item(kTo), EM_GETSEL, 0, 0));
@@ -120,8 +120,8 @@ TEST_F(FieldsTest, OneFailedCheckShowsOneWarningAndTheFocusReturns)
 
     SetDlgItemText(hDlg, kTo, "1/2/95");
     SendMessage(hDlg, WM_COMMAND, IDOK, 0);
-    ASSERT_EQ(boxes.size(), 3u);
-    EXPECT_EQ(boxes[2].text, "Maximum value is 9999.99");
+    ASSERT_EQ(boxes.shown.size(), 3u);
+    EXPECT_EQ(boxes.shown[2].text, "Maximum value is 9999.99");
 }
 
 TEST_F(FieldsTest, ChecksReportOnlyWhenAskedAndDlgCheckDateStaysSilentlyValid)
@@ -153,7 +153,7 @@ TEST_F(FieldsTest, ChecksReportOnlyWhenAskedAndDlgCheckDateStaysSilentlyValid)
     };
     for (const Case& c : cases) {
         for (BOOL bReport : {TRUE, FALSE}) {
-            boxes.clear();
+            boxes.shown.clear();
             bErrorReported = FALSE;
             SetDlgItemText(hDlg, kFrom, c.text);
             int r = c.check(hDlg, kFrom, bReport);
@@ -163,9 +163,9 @@ TEST_F(FieldsTest, ChecksReportOnlyWhenAskedAndDlgCheckDateStaysSilentlyValid)
             } else {
                 EXPECT_EQ(r, c.failed) << c.text << " report " << bReport;
             }
-            ASSERT_EQ(boxes.size(), c.failed && bReport ? 1u : 0u) << c.text;
-            if (!boxes.empty()) {
-                EXPECT_EQ(boxes[0].text, c.warning);
+            ASSERT_EQ(boxes.shown.size(), c.failed && bReport ? 1u : 0u) << c.text;
+            if (!boxes.shown.empty()) {
+                EXPECT_EQ(boxes.shown[0].text, c.warning);
             }
         }
     }
@@ -186,11 +186,11 @@ TEST_F(FieldsTest, FromToOrderIsCheckedOnlyBetweenTwoDates)
         {"1/1/80", "12/31/79", 0}, {"", "3/1/24", 0}, {"3/2/24", "", 0},
     };
     for (const Case& c : cases) {
-        boxes.clear();
+        boxes.shown.clear();
         SetDlgItemText(hDlg, kFrom, c.from);
         SetDlgItemText(hDlg, kTo, c.to);
         EXPECT_EQ(DlgCheckFromToDates(hDlg, kFrom, kTo, TRUE), c.failed) << c.from << " " << c.to;
-        EXPECT_EQ(boxes.size(), c.failed ? 1u : 0u);
+        EXPECT_EQ(boxes.shown.size(), c.failed ? 1u : 0u);
     }
     EXPECT_EQ(ItemText(kFrom), "03/02/24");
 }

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "controls_test_support.h"
 #include "forms/fields.h"
 #include "forms/units.h"
 #include "platform/message_box.h"
@@ -18,7 +17,9 @@
 #include "resources/app.h"
 #include "kit/private_messages.h"
 #include "resources/ids/app.h"
-#include "tests/platform/scratch.h"
+#include "tests/support/controls_test.h"
+#include "tests/support/message_boxes.h"
+#include "tests/support/scratch.h"
 
 /* Controls of the "FIELDTEST" template. */
 enum : int {
@@ -27,22 +28,11 @@ enum : int {
     kTermClient = IDC_FT_TERMCLIENT, kTermPro = IDC_FT_TERMPRO, kTermAct = IDC_FT_TERMACT, kTermPrj = IDC_FT_TERMPRJ
 };
 
-struct Box {
-    std::string text;
-    UINT flags;
-};
-
 class FieldsTest : public ControlsTest {
 protected:
-    static inline std::vector<Box> boxes;
+    BoxRecorder boxes;
     std::string dir;
     HWND hDlg = 0;
-
-    static int RecordBox(HWND, LPCSTR text, LPCSTR, UINT flags)
-    {
-        boxes.push_back(Box{text ? text : "", flags});
-        return IDOK;
-    }
 
     /* The dialog procedure of the tests: the date fields and the rate are
     ** normalised when they lose the focus; OK checks from, to and the rate
@@ -90,8 +80,7 @@ protected:
         dir = scratch::freshDirectory();
         setenv("CARDINEX_WINDIR", dir.c_str(), 1);
         PlatformResetProfileCache();
-        boxes.clear();
-        PlatformSetMessageBoxHandler(RecordBox);
+        RecordBoxes(&boxes);
         UnitsSetToday(2024, 3, 15);
         hDlg = CreateDialog(0, "FIELDTEST", 0, FIELDTESTDLG);
         ASSERT_NE(hDlg, 0);
@@ -104,7 +93,7 @@ protected:
     {
         if (hDlg)
             DestroyWindow(hDlg);
-        PlatformSetMessageBoxHandler(nullptr);
+        StopRecordingBoxes();
         UnitsSetToday(0, 0, 0);
         ControlsTest::TearDown();
     }

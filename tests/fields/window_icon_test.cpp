@@ -10,6 +10,7 @@
 #include "platform/window.h"
 #include "platform/window_icon.h"
 #include "resources/app.h"
+#include "tests/support/screen.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ BOOL PLAINDLG(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 TEST(WindowIcon, ATopLevelDialogShowsTheCaptionBitmapAsItsIcon)
 {
-    ASSERT_TRUE(PlatformStartWindowSystem());
+    ASSERT_TRUE(StartOffscreenWindowSystem());
     CxRegisterAppResources();
     HWND hDlg = CreateDialog(0, "FIELDTEST", 0, PLAINDLG);
     ASSERT_NE(hDlg, 0);
@@ -39,10 +40,3 @@ TEST(WindowIcon, ATopLevelDialogShowsTheCaptionBitmapAsItsIcon)
 }
 
 } // namespace
-
-/* The font library that Qt loads keeps a cache that it never frees before
-** the process ends; the leak checker of the sanitizer build is told so. */
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}

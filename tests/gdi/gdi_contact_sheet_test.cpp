@@ -4,6 +4,7 @@
 ** sure that each panel drew something where it should.
 */
 #include "gdi_test_support.h"
+#include "tests/support/scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -158,7 +159,7 @@ TEST(ContactSheet, DrawsEveryPanelAtOneAndTwoTimesResolution)
             QImage part = image.copy(QRect(panel.topLeft() * scale, panel.size() * scale));
             EXPECT_NE(inkBox(part), QRect()) << scale;
         }
-        std::string path = testDir() + "/gdi-contact-sheet-" + std::to_string(scale) + "x.png";
+        std::string path = scratch::root() + "/gdi-contact-sheet-" + std::to_string(scale) + "x.png";
         image.setDevicePixelRatio(1);
         EXPECT_TRUE(image.save(QString::fromStdString(path)));
     }

@@ -3,6 +3,7 @@
 ** a device DC.
 */
 #include "gdi_test_support.h"
+#include "tests/support/scratch.h"
 
 #include "platform/win/gdi_device.h"
 #include "resources/app.h"
@@ -50,7 +51,7 @@ TEST(Resources, TwoColourBitmapsLoadMonochromeForTextColourDrawing)
 
 TEST(Device, APdfPageTakesTextAndLinesInTwips)
 {
-    std::string path = testDir() + "/gdi-device.pdf";
+    std::string path = scratch::root() + "/gdi-device.pdf";
     {
         QPdfWriter pdf(QString::fromStdString(path));
         pdf.setResolution(300);

@@ -3,36 +3,17 @@
 */
 #include "gdi_test_support.h"
 
-#include <QDir>
-#include <QGuiApplication>
+#include "tests/support/screen.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace {
 
-/* One QGuiApplication for the whole program, made before any test runs. */
+/* The offscreen Qt application for the whole program, made before any test
+** runs (the drawing needs its fonts, not the window system). */
 class QtEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
-        if (!QGuiApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "gdi_tests";
-            static char* argv[] = { name, nullptr };
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            m_app = new QGuiApplication(argc, argv);
-        }
-    }
-    void TearDown() override
-    {
-        delete m_app;
-        m_app = nullptr;
-    }
-
-private:
-    QGuiApplication* m_app = nullptr;
+    void SetUp() override { StartOffscreenQt(); }
 };
 
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
@@ -86,12 +67,4 @@ QRect inkBox(const QImage& img, QRgb bg)
             if ((img.pixel(x, y) & 0xFFFFFF) != bg)
                 box |= QRect(x, y, 1, 1);
     return box;
-}
-
-std::string testDir()
-{
-    const char* dir = std::getenv("CX_TEST_TMP");
-    std::string d = dir ? dir : "/tmp/cx-gdi-tests";
-    QDir().mkpath(QString::fromStdString(d));
-    return d;
 }

@@ -1,5 +1,5 @@
 /*
-** Shared fixtures of the drawing tests: an offscreen Qt application, small
+** Shared fixtures of the drawing tests: the offscreen Qt application, small
 ** window-like surfaces, and pictures written as rows of characters so that
 ** a failing case shows the pixels it drew.
 */
@@ -33,5 +33,3 @@ std::vector<std::string> art(const QImage& img, int x, int y, int w, int h, QRgb
 std::string joined(const std::vector<std::string>& rows);
 /* The bounding box of pixels different from bg (empty QRect for none). */
 QRect inkBox(const QImage& img, QRgb bg = 0xFFFFFF);
-/* Where test output files go ($CX_TEST_TMP, created). */
-std::string testDir();

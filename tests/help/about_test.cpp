@@ -10,7 +10,7 @@
 #include "platform/metrics.h"
 #include "platform/window.h"
 #include "kit/globals.h"
-#include "tests/logon/dialog_script.h"
+#include "tests/support/dialog_script.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ TEST_F(AboutTest, AboutBoxShowsTheProductAndVersionCentredAndClosesWithEnter)
         EXPECT_NEAR((rc.top + rc.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
         bChecked = true;
     }, [](HWND hDlg) {
-        SaveWindowShot(hDlg, "about.png");
+        SaveWindowImage(hDlg, "about.png");
         PressKey(hDlg, VK_RETURN);
     }});
     ShowAboutDialog(0);
@@ -52,7 +52,7 @@ TEST_F(AboutTest, CreditsNameTheTeamAndCloseWithEscapeOrTheSystemMenu)
         char caption[64];
         GetWindowText(hDlg, caption, sizeof caption);
         EXPECT_STREQ(caption, "Development Team");
-        SaveWindowShot(hDlg, "credits.png");
+        SaveWindowImage(hDlg, "credits.png");
         PressKey(hDlg, VK_ESCAPE);
     }});
     ShowCreditsDialog(0);

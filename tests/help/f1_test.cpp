@@ -15,7 +15,7 @@
 #include "kit/globals.h"
 #include "kit/help.h"
 #include "kit/private_messages.h"
-#include "tests/logon/dialog_script.h"
+#include "tests/support/dialog_script.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,9 @@
 #include "platform/message_box.h"
 #include "resources/app.h"
 #include "resources/ids/app.h"
+#include "tests/support/message_boxes.h"
+#include "tests/support/scratch.h"
+#include "tests/support/screen.h"
 
 #include <gtest/gtest.h>
 
@@ -28,32 +31,21 @@ namespace {
 /* The program's texts for the viewer (its string table). */
 constexpr HELPTEXTS kTexts = {IDS_HELPCAPTION, IDS_HELPMISSING, IDS_HELPDAMAGED, IDS_HELPNOTOPIC};
 
-std::vector<std::string> g_boxes;
-
-int RecordBox(HWND, LPCSTR text, LPCSTR, UINT)
-{
-    g_boxes.push_back(text);
-    return IDOK;
-}
+BoxRecorder g_boxes;
 
 class HelpViewer : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        static int argc = 1;
-        static char name[] = "help_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
+        StartOffscreenQt();
         CxRegisterAppResources();
-        PlatformSetMessageBoxHandler(RecordBox);
+        RecordBoxes(&g_boxes);
         char dir[1024];
         PlatformGetProgramDirectory(dir, sizeof dir);
         s_file = std::string(dir) + "/cardinex.hlp";
-        s_tmp = getenv("CX_TEST_TMP") ? getenv("CX_TEST_TMP") : "/tmp/help_tests";
-        QDir().mkpath(QString::fromStdString(s_tmp));
+        s_tmp = scratch::root();
     }
-    void SetUp() override { g_boxes.clear(); }
+    void SetUp() override { g_boxes.shown.clear(); }
     void TearDown() override { QuitHelp(s_file.c_str()); }
 
     static QTextBrowser* Browser() { return HelpViewerWidget()->findChild<QTextBrowser*>(); }
@@ -85,7 +77,7 @@ TEST_F(HelpViewer, OpensAtTheTopicOfAContext)
     ASSERT_TRUE(ShowHelpContext(s_file.c_str(), 1, &kTexts));
     EXPECT_EQ(HelpViewerWidget(), w);
     EXPECT_EQ(HelpViewerContext(), 1u);
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(g_boxes.shown.empty());
 }
 
 TEST_F(HelpViewer, AContextWithoutATopicShowsTheContentsWithANote)
@@ -132,14 +124,14 @@ TEST_F(HelpViewer, MissingAndDamagedFilesGiveAMessageAndNoWindow)
         out.write(all.left(all.size() / 2));   /* cut in the middle, as a failed copy leaves it */
     }
     EXPECT_FALSE(ShowHelpContext(damaged.c_str(), 1, &kTexts));
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_NE(g_boxes[0].find("is damaged"), std::string::npos) << g_boxes[0];
-    EXPECT_NE(g_boxes[0].find(damaged), std::string::npos) << g_boxes[0];
+    ASSERT_EQ(g_boxes.shown.size(), 1u);
+    EXPECT_NE(g_boxes.shown[0].text.find("is damaged"), std::string::npos) << g_boxes.shown[0].text;
+    EXPECT_NE(g_boxes.shown[0].text.find(damaged), std::string::npos) << g_boxes.shown[0].text;
     EXPECT_EQ(HelpViewerWidget(), nullptr);
 
     EXPECT_FALSE(ShowHelpContext("C:\\NOWHERE\\CARDINEX.HLP", 1, &kTexts));
-    ASSERT_EQ(g_boxes.size(), 2u);
-    EXPECT_NE(g_boxes[1].find("cannot be found"), std::string::npos) << g_boxes[1];
+    ASSERT_EQ(g_boxes.shown.size(), 2u);
+    EXPECT_NE(g_boxes.shown[1].text.find("cannot be found"), std::string::npos) << g_boxes.shown[1].text;
     EXPECT_EQ(HelpViewerWidget(), nullptr);
 }
 

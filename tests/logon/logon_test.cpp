@@ -19,7 +19,8 @@
 #include "store/access.h"
 #include "store/engine/engine.h"
 #include "store/records.h"
-#include "tests/logon/dialog_script.h"
+#include "tests/support/dialog_script.h"
+#include "tests/support/scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -36,22 +37,6 @@ struct PROFILEBLOCK {
     COMPANYPROFILE rec;
 };
 
-/* The database directory must fit the settings' 50 characters, which the
-** build's scratch directory may not: a short directory of our own in /tmp,
-** removed when the program ends. */
-char g_szDatabaseDir[32];   /* a plain array: the exit handler runs after static strings are gone */
-
-std::string DatabaseDir()
-{
-    if (!g_szDatabaseDir[0]) {
-        std::strcpy(g_szDatabaseDir, "/tmp/cx-logon-XXXXXX");
-        if (!mkdtemp(g_szDatabaseDir))
-            std::strcpy(g_szDatabaseDir, "/tmp/cx-logon");
-        std::atexit([] { QDir(QString::fromLatin1(g_szDatabaseDir)).removeRecursively(); });
-    }
-    return g_szDatabaseDir;
-}
-
 std::string g_db;
 
 /* A fresh db_gen holding one company profile; protection on with the
@@ -59,7 +44,7 @@ std::string g_db;
 void MakeDatabase(const char* szPassword, bool bWrite = true)
 {
     DialogTestStart();
-    g_db = DatabaseDir();
+    g_db = scratch::shortDirectory("cx-logon");   /* the settings hold 50 characters of it */
     QDir().mkpath(QString::fromStdString(g_db));
     for (const QString& f : QDir(QString::fromStdString(g_db)).entryList({"cardinex.db*"}, QDir::Files))
         QFile::remove(QString::fromStdString(g_db) + "/" + f);
@@ -98,7 +83,7 @@ COMPANYPROFILE ReadProfileBack()
 std::vector<std::string> BoxTexts()
 {
     std::vector<std::string> out;
-    for (const RECORDEDBOX& b : Boxes())
+    for (const ShownBox& b : Boxes())
         out.push_back(b.text);
     return out;
 }
@@ -125,7 +110,7 @@ TEST_F(LogonTest, WithoutProtectionOnlyTheDateIsAsked)
             EXPECT_EQ(ItemText(hDlg, 105).size(), 8u);   /* MM/DD/YY */
             SendMessage(hDlg, WM_USER + 122, 0, 0);
             EXPECT_EQ(dwHelpContext, HELP_LOGON);
-            SaveWindowShot(hDlg, "logon-date.png");
+            SaveWindowImage(hDlg, "logon-date.png");
             PressKey(hDlg, VK_RETURN);   /* Yes is the default */
         },
     });
@@ -148,7 +133,7 @@ TEST_F(LogonTest, APasswordSetInMixedCaseIsTakenInAnyCase)
             TypeText(hDlg, "mixed9");
         },
         [](HWND hDlg) {
-            SaveWindowShot(hDlg, "logon-password.png");
+            SaveWindowImage(hDlg, "logon-password.png");
             PressKey(hDlg, VK_RETURN);
         },
     });
@@ -240,7 +225,7 @@ TEST_F(SecurityTest, TurningProtectionOffNeedsTheCurrentPasswordAndOnAgainOnlyTh
             EXPECT_TRUE(IsDlgButtonChecked(hDlg, 307));
             for (int id : {301, 302, 303, 310, 311, 312, 313})
                 EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hDlg, id))) << id;
-            SaveWindowShot(hDlg, "security-none.png");
+            SaveWindowImage(hDlg, "security-none.png");
             PressKey(hDlg, VK_RETURN);   /* Set */
         },
     });
@@ -268,7 +253,7 @@ TEST_F(SecurityTest, TurningProtectionOffNeedsTheCurrentPasswordAndOnAgainOnlyTh
             TypeText(hDlg, "bEtA");
         },
         [](HWND hDlg) {
-            SaveWindowShot(hDlg, "security-set.png");
+            SaveWindowImage(hDlg, "security-set.png");
             PressKey(hDlg, VK_RETURN);
         },
     });

@@ -1,7 +1,9 @@
 #include "platform/core/dirlist.h"
 #include "platform/core/drives.h"
 #include "platform/core/files.h"
-#include "scratch.h"
+#include "tests/support/scratch.h"
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <vector>

@@ -1,7 +1,9 @@
 #include "platform/core/diskspace.h"
 #include "platform/core/drives.h"
 #include "platform/core/file_errors.h"
-#include "scratch.h"
+#include "tests/support/scratch.h"
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <unistd.h>

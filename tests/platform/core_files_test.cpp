@@ -1,6 +1,8 @@
 #include "platform/core/datetime.h"
 #include "platform/core/files.h"
-#include "scratch.h"
+#include "tests/support/scratch.h"
+
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>

@@ -2,7 +2,10 @@
 #include "platform/core/message_box.h"
 #include "platform/core/profile.h"
 #include "platform/core/windir.h"
-#include "scratch.h"
+#include "tests/support/message_boxes.h"
+#include "tests/support/scratch.h"
+
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
@@ -11,27 +14,19 @@
 
 namespace {
 
-std::vector<std::string> g_boxes;
-
-int recordBox(HWND, LPCSTR text, LPCSTR, UINT)
-{
-    g_boxes.push_back(text);
-    return IDOK;
-}
-
 class Profile : public ::testing::Test {
 protected:
     std::string dir, ini;
+    BoxRecorder boxes;
     void SetUp() override
     {
         dir = scratch::freshDirectory() + "/windows";
         ini = dir + "/cardinex.ini";
         setenv("CARDINEX_WINDIR", dir.c_str(), 1);
         PlatformResetProfileCache();
-        g_boxes.clear();
-        PlatformSetMessageBoxHandler(recordBox);
+        RecordBoxes(&boxes);
     }
-    void TearDown() override { PlatformSetMessageBoxHandler(nullptr); }
+    void TearDown() override { StopRecordingBoxes(); }
 
     std::string get(const char* section, const char* key, const char* def = "<default>", int cch = 80)
     {
@@ -210,8 +205,8 @@ TEST_F(Profile, AnUnwritableDirectoryIsReportedOnceAndTheProgramGoesOn)
 
     EXPECT_FALSE(WritePrivateProfileString("ViewFlagDefaults", "GSHelp", "0", "cardinex.ini"));
     EXPECT_FALSE(WritePrivateProfileString("InvoiceDefaults", "InvoiceNumber", "00000001", "cardinex.ini"));
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_NE(g_boxes[0].find(blocker + "/windows"), std::string::npos);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].text.find(blocker + "/windows"), std::string::npos);
     EXPECT_EQ(GetPrivateProfileInt("ViewFlagDefaults", "GSHelp", 1, "cardinex.ini"), 0u);
     EXPECT_EQ(get("InvoiceDefaults", "InvoiceNumber"), "00000001");
     EXPECT_EQ(scratch::readFile(blocker), "not a directory");
@@ -223,7 +218,7 @@ TEST_F(Profile, AFileThatCannotBeReadIsNeverWrittenOver)
     EXPECT_EQ(get("Database", "Path"), "<default>");
     EXPECT_FALSE(WritePrivateProfileString("Database", "Path", "x", "cardinex.ini"));
     EXPECT_TRUE(std::filesystem::is_directory(ini));
-    EXPECT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
 } // namespace

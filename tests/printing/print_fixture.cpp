@@ -10,8 +10,9 @@
 #include "platform/print.h"
 #include "platform/win/gdi_device.h"
 #include "resources/app.h"
+#include "tests/support/scratch.h"
+#include "tests/support/screen.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QPainter>
 #include <QProcess>
@@ -19,19 +20,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 std::string PrintTestSetUp()
 {
-    static int argc = 1;
-    static char name[] = "printing_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance())
-        new QApplication(argc, argv);
+    StartOffscreenQt();
     CxRegisterAppResources();
-    const char* tmp = std::getenv("CX_TEST_TMP");
-    std::string dir = tmp ? tmp : "/tmp/printing_tests";
-    QDir(QString::fromStdString(dir)).removeRecursively();
-    QDir().mkpath(QString::fromStdString(dir + "/windows"));
+    std::filesystem::remove_all(scratch::root());
+    std::string dir = scratch::root();
+    std::filesystem::create_directories(dir + "/windows");
     setenv("CARDINEX_WINDIR", (dir + "/windows").c_str(), 1);
     PlatformResetProfileCache();
     PlatformSetDriveRoot('C', dir.c_str());

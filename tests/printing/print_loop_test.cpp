@@ -17,7 +17,7 @@
 #include "platform/print.h"
 #include "platform/window.h"
 #include "kit/globals.h"
-#include "tests/logon/dialog_script.h"
+#include "tests/support/dialog_script.h"
 #include "tests/printing/print_fixture.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +88,7 @@ TEST_F(PrintLoop, TwoCopiesToPdfFileGiveTwoFilesWhosePagesMatchThePictures)
         spooling = ItemText(hDlg, 101);
         bFrameDisabled = !IsWindowEnabled(hwndFrame);
         EXPECT_EQ(GetFocus(), GetDlgItem(hDlg, IDCANCEL));
-        SaveWindowShot(hDlg, "printing.png");
+        SaveWindowImage(hDlg, "printing.png");
     }});
     EXPECT_EQ(PrintMetaArray(m_hPages, 2, 2, kTitle), 1);
     EXPECT_EQ(StepsLeft(), 0u);
@@ -194,7 +194,7 @@ TEST_F(PrintLoop, PrinterSetupListsThePrintersAndSelectMakesOneCurrent)
             EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), n - 1);   /* the current printer */
             SendMessage(hDlg, WM_USER + 122, 0, 0);
             EXPECT_EQ(dwHelpContext, HELP_PRINTERSETUP);
-            SaveWindowShot(hDlg, "printer-setup.png");
+            SaveWindowImage(hDlg, "printer-setup.png");
             PressKey(hDlg, 'S', RAW_ALT);   /* Setup... */
         },
         [](HWND hDlg) {

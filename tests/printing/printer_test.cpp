@@ -11,6 +11,7 @@
 #include "platform/gdi.h"
 #include "platform/metafile.h"
 #include "tests/printing/print_fixture.h"
+#include "tests/support/message_boxes.h"
 
 #include <gtest/gtest.h>
 
@@ -24,25 +25,20 @@
 
 namespace {
 
-std::vector<std::string> g_boxes;
-
-int RecordBox(HWND, LPCSTR text, LPCSTR, UINT)
-{
-    g_boxes.push_back(text);
-    return IDOK;
-}
-
 class Printer : public ::testing::Test {
 protected:
     void SetUp() override
     {
         m_dir = PrintTestSetUp();
-        g_boxes.clear();
-        PlatformSetMessageBoxHandler(RecordBox);
+        RecordBoxes(&boxes);
         PrinterSetFileNameProc(nullptr);
         PrinterLimitOutput(-1);
     }
-    void TearDown() override { PrinterLimitOutput(-1); }
+    void TearDown() override
+    {
+        PrinterLimitOutput(-1);
+        StopRecordingBoxes();
+    }
 
     std::string File(const char* name) const { return m_dir + "/" + name; }
 
@@ -68,6 +64,7 @@ protected:
     }
 
     std::string m_dir;
+    BoxRecorder boxes;
 };
 
 TEST_F(Printer, PdfFileIsAlwaysListedAndIsTheDefaultWithoutAnotherPrinter)
@@ -206,7 +203,7 @@ TEST_F(Printer, FileQuestionIsAskedOnceAndItsCancelStopsEveryCopy)
     EXPECT_EQ(PrintJob(hdc, pages), SpReported(SP_USERABORT));
     DeleteDC(hdc);
     EXPECT_EQ(nAsked, 1);
-    EXPECT_TRUE(g_boxes.empty());   /* the user knows: no message */
+    EXPECT_TRUE(boxes.shown.empty());   /* the user knows: no message */
     DeleteMetaFile(pages[0]);
 }
 
@@ -274,23 +271,23 @@ TEST_F(Printer, APdfFileThatCannotBeWrittenSaysWhichAndWhy)
         {"Q:\\REPORT.PDF", "No such file or directory"},   /* a drive that does not exist */
     };
     for (const Case& c : cases) {
-        g_boxes.clear();
+        boxes.shown.clear();
         HDC hdc = CreateDC("PDF", "PDF file", c.name.c_str(), nullptr);
         ASSERT_NE(hdc, 0) << c.name;
         int rc = PrintJob(hdc, pages);
         EXPECT_EQ(rc, SpReported(SP_ERROR)) << c.name;
         EXPECT_FALSE(rc & SP_NOTREPORTED) << c.name;
-        ASSERT_EQ(g_boxes.size(), 1u) << c.name;
-        EXPECT_NE(g_boxes[0].find("Cannot write the PDF file \"" + c.name + "\""), std::string::npos) << g_boxes[0];
-        EXPECT_NE(g_boxes[0].find(c.reason), std::string::npos) << g_boxes[0];
+        ASSERT_EQ(boxes.shown.size(), 1u) << c.name;
+        EXPECT_NE(boxes.shown[0].text.find("Cannot write the PDF file \"" + c.name + "\""), std::string::npos) << boxes.shown[0].text;
+        EXPECT_NE(boxes.shown[0].text.find(c.reason), std::string::npos) << boxes.shown[0].text;
         DeleteDC(hdc);
     }
     if (geteuid() != 0) {   /* root writes anything */
-        g_boxes.clear();
+        boxes.shown.clear();
         HDC hdc = CreateDC("PDF", "PDF file", locked.c_str(), nullptr);
         EXPECT_EQ(PrintJob(hdc, pages), SpReported(SP_ERROR));
-        ASSERT_EQ(g_boxes.size(), 1u);
-        EXPECT_NE(g_boxes[0].find("Permission denied"), std::string::npos) << g_boxes[0];
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_NE(boxes.shown[0].text.find("Permission denied"), std::string::npos) << boxes.shown[0].text;
         DeleteDC(hdc);
     }
     chmod(locked.c_str(), 0644);

@@ -3,6 +3,8 @@
 ** that names the file and the line, and no output is left behind. On good
 ** input: the texts it writes and the header of named ids.
 */
+#include "tests/support/scratch.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -32,9 +34,7 @@ class Compiler : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = fs::path(std::getenv("CX_TEST_TMP")) / "compiler";
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
+        m_dir = scratch::freshDirectory();
     }
     void TearDown() override { fs::remove_all(m_dir); }
 

@@ -70,21 +70,21 @@ TEST_F(Commands, ACommandWithoutItsModuleSaysSoByName)
         if (row->pfnCommand != CommandNotAvailable)
             continue;
         ++nMissing;
-        boxes.clear();
+        boxes.shown.clear();
         Command(row->idCommand);
-        ASSERT_EQ(boxes.size(), 1u) << row->pszName;
-        EXPECT_EQ(boxes[0].text, std::string(row->pszName) + " is not available in this version of Cardinex.");
-        EXPECT_EQ(boxes[0].flags & MB_ICONMASK, MB_ICONEXCLAMATION);
-        EXPECT_EQ(boxes[0].flags & MB_TYPEMASK, MB_OK);
+        ASSERT_EQ(boxes.shown.size(), 1u) << row->pszName;
+        EXPECT_EQ(boxes.shown[0].text, std::string(row->pszName) + " is not available in this version of Cardinex.");
+        EXPECT_EQ(boxes.shown[0].flags & MB_ICONMASK, MB_ICONEXCLAMATION);
+        EXPECT_EQ(boxes.shown[0].flags & MB_TYPEMASK, MB_OK);
     }
     EXPECT_GE(nMissing, 7) << "backup, restore, close period and the information dialogs";
     EXPECT_EQ(nBeeps, 0);
 
     /* Backup keeps the words it always had. */
-    boxes.clear();
+    boxes.shown.clear();
     Command(IDM_BACKUP);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Backup is not available in this version of Cardinex.");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "Backup is not available in this version of Cardinex.");
 }
 
 } // namespace

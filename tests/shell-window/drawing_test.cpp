@@ -13,6 +13,7 @@
 #include "kit/column_layout.h"
 #include "shell/timepaint.h"
 #include "shell/winmain.h"
+#include "tests/support/screen.h"
 
 #include <cstring>
 
@@ -50,7 +51,7 @@ class Drawing : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(PlatformStartWindowSystem());
+        ASSERT_TRUE(StartOffscreenWindowSystem());
         CxRegisterAppResources();
         ManageSystemColorObjects(SYSCOLOR_CREATE);
         text = GetSysColor(COLOR_WINDOWTEXT);

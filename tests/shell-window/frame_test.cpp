@@ -143,13 +143,13 @@ TEST_F(Frame, TheWeightedCountRefusesTheSixteenthPlace)
 
     /* An invoice window needs two free places. */
     EXPECT_EQ(OpenDoc(IDS_INVOICECLASS), 0);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Too many Cardinex windows open.");
-    EXPECT_EQ(boxes[0].caption, "Error");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "Too many Cardinex windows open.");
+    EXPECT_EQ(boxes.shown[0].caption, "Error");
 
     EXPECT_NE(OpenDoc(IDS_CLIENTSCLASS), 0);   /* the 15th place */
     EXPECT_EQ(OpenDoc(IDS_CLIENTSCLASS), 0);
-    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(NumberOfMDIChildren, 15);
 
     SendMessage(hwndMDIClient, WM_MDIDESTROY, g_testDocs[0], 0);
@@ -166,8 +166,8 @@ TEST_F(Frame, ACreationThatTheWorkAreaRefusesSaysSo)
     /* A class that the work area does not know. */
     HWND hwnd = InitMDICreate(999, "Nothing", 0);
     EXPECT_EQ(hwnd, 0);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Insufficient Windows resource.");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "Insufficient Windows resource.");
     EXPECT_EQ(NumberOfMDIChildren, 0);
 }
 
@@ -187,7 +187,7 @@ TEST_F(Frame, AWindowThatRefusesToCloseKeepsEverythingOpen)
     EXPECT_TRUE(IsWindowVisible(hwndFrame));
     EXPECT_EQ(g_testDocs.size(), 2u);
     EXPECT_EQ(bShutdown, 0);
-    EXPECT_TRUE(boxes.empty()) << "no backup question before every window agreed";
+    EXPECT_TRUE(boxes.shown.empty()) << "no backup question before every window agreed";
     EXPECT_EQ(SendMessage(hwndFrame, WM_QUERYENDSESSION, 0, 0), 0);
 }
 
@@ -199,19 +199,19 @@ TEST_F(Frame, TheBackupQuestionComesLastAndCancelKeepsTheProgram)
     OpenDoc(IDS_CLIENTSCLASS, "A");
     OpenDoc(IDS_CLIENTSCLASS, "B");
 
-    answers = {IDCANCEL};
+    boxes.answers = {IDCANCEL};
     SendMessage(hwndFrame, WM_CLOSE, 0, 0);
     Drain();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "The database has been modified since last\nbackup.  Would you like to backup now?");
-    EXPECT_EQ(boxes[0].caption, "Cardinex - Warning");
-    EXPECT_EQ(boxes[0].flags & MB_TYPEMASK, MB_YESNOCANCEL);
-    EXPECT_EQ(boxes[0].flags & MB_ICONMASK, MB_ICONQUESTION);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "The database has been modified since last\nbackup.  Would you like to backup now?");
+    EXPECT_EQ(boxes.shown[0].caption, "Cardinex - Warning");
+    EXPECT_EQ(boxes.shown[0].flags & MB_TYPEMASK, MB_YESNOCANCEL);
+    EXPECT_EQ(boxes.shown[0].flags & MB_ICONMASK, MB_ICONQUESTION);
     EXPECT_TRUE(IsWindow(hwndFrame));
     EXPECT_EQ(g_testDocs.size(), 2u);
 
     /* No: every document window is destroyed, then the frame; the loop ends. */
-    answers = {IDNO};
+    boxes.answers = {IDNO};
     HWND hwnd = hwndFrame;
     SendMessage(hwndFrame, WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(hwnd));
@@ -232,7 +232,7 @@ TEST_F(Frame, NoBackupQuestionWhenNothingChanged)
     HWND hwnd = hwndFrame;
     Command(IDM_EXIT);
     EXPECT_FALSE(IsWindow(hwnd));
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(Frame, F1WhereNoWindowKnowsItsTopicBeeps)

@@ -22,7 +22,9 @@
 #include "kit/private_messages.h"
 #include "shell/toolbar.h"
 #include "shell/winmain.h"
-#include "tests/platform/scratch.h"
+#include "tests/support/input.h"
+#include "tests/support/scratch.h"
+#include "tests/support/screen.h"
 
 #include <algorithm>
 #include <map>
@@ -86,20 +88,6 @@ LRESULT TESTDOCPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return DefMDIChildProc(hwnd, msg, wParam, lParam);
 }
 
-int RecordBox(HWND, LPCSTR text, LPCSTR caption, UINT flags)
-{
-    ShellWindowTest* t = ShellWindowTest::current;
-    if (!t)
-        return MessageBoxDefaultAnswer(flags);
-    t->boxes.push_back({text ? text : "", caption ? caption : "Error", flags});
-    if (!t->answers.empty()) {
-        int answer = t->answers.front();
-        t->answers.erase(t->answers.begin());
-        return answer;
-    }
-    return MessageBoxDefaultAnswer(flags);
-}
-
 void CountBeep(UINT)
 {
     if (ShellWindowTest::current)
@@ -116,13 +104,14 @@ TestDocKind* KindOf(HWND hwnd)
 void ShellWindowTest::SetUp()
 {
     current = this;
-    ASSERT_TRUE(PlatformStartWindowSystem());
+    ASSERT_TRUE(StartOffscreenWindowSystem());
     CxRegisterAppResources();
     PlatformResetWindowSystem();
     dir = scratch::freshDirectory();
     setenv("CARDINEX_WINDIR", dir.c_str(), 1);
     PlatformResetProfileCache();
-    PlatformSetMessageBoxHandler(RecordBox);
+    boxes.fallback = MessageBoxDefaultAnswer;
+    RecordBoxes(&boxes);
     PlatformSetBeepHandler(CountBeep);
     UnitsSetToday(2026, 12, 21);
     SetLogonProc([](HWND) { return 1; });   /* no database here: the logon lets the user in */
@@ -137,7 +126,7 @@ void ShellWindowTest::TearDown()
     Drain();
     PlatformStopListeningForInstances();
     PlatformResetWindowSystem();
-    PlatformSetMessageBoxHandler(nullptr);
+    StopRecordingBoxes();
     PlatformSetBeepHandler(nullptr);
     UnitsSetToday(0, 0, 0);
     SetLogonProc(nullptr);
@@ -155,7 +144,7 @@ HWND ShellWindowTest::Start()
     HWND hwnd = InitApplication(1, SW_SHOWNORMAL);
     Drain();
     /* What the start showed (the getting-started help) is not the test's. */
-    boxes.clear();
+    boxes.shown.clear();
     nBeeps = 0;
     return hwnd;
 }
@@ -237,12 +226,11 @@ void ShellWindowTest::SizeFrameClient(int cx, int cy)
 
 void ShellWindowTest::Key(WORD vk, bool bShift, bool bAlt)
 {
-    WORD mods = static_cast<WORD>((bShift ? cx::platform::RAW_SHIFT : 0) | (bAlt ? cx::platform::RAW_ALT : 0));
+    WORD mods = static_cast<WORD>((bShift ? RAW_SHIFT : 0) | (bAlt ? RAW_ALT : 0));
     char text[2] = {0, 0};
     if (vk >= 'A' && vk <= 'Z')
         text[0] = static_cast<char>(bShift ? vk : vk + 32);
-    cx::platform::PlatformRawKey(hwndFrame, true, vk, text, false, mods);
-    cx::platform::PlatformRawKey(hwndFrame, false, vk, "", false, mods);
+    PressKeyText(hwndFrame, vk, text, mods);
     Drain();
 }
 
@@ -254,21 +242,6 @@ void ShellWindowTest::Command(UINT id)
 
 void ShellWindowTest::Click(HWND hwnd, int x, int y, bool bDouble)
 {
-    POINT pt = {x, y};
-    ClientToScreen(hwnd, &pt);
-    HWND hwndTop = hwnd;
-    while (GetParent(hwndTop) && (GetWindowLong(hwndTop, GWL_STYLE) & WS_CHILD))
-        hwndTop = GetParent(hwndTop);
-    for (int i = 0; i < (bDouble ? 2 : 1); ++i) {
-        cx::platform::PlatformRawMouse(hwndTop, WM_LBUTTONDOWN, pt, cx::platform::RAW_LBUTTON);
-        cx::platform::PlatformRawMouse(hwndTop, WM_LBUTTONUP, pt, 0);
-    }
+    ClickAt(hwnd, x, y, 0, bDouble);
     Drain();
-}
-
-/* The font library that Qt loads keeps a cache that it never frees before
-** the process ends; the leak checker of the sanitizer build is told so. */
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
 }

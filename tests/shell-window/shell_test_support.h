@@ -13,13 +13,7 @@
 #include <vector>
 
 #include "platform/wintypes.h"
-
-/* One message box that was shown, and what it answered. */
-struct ShownBox {
-    std::string text;
-    std::string caption;
-    UINT flags;
-};
+#include "tests/support/message_boxes.h"
 
 /* How a test document window behaves; set per class before creating. */
 struct TestDocKind {
@@ -34,9 +28,8 @@ struct TestDocKind {
 
 class ShellWindowTest : public ::testing::Test {
 public:
-    std::vector<ShownBox> boxes;
+    BoxRecorder boxes;          /* answered from boxes.answers, then by the default button */
     int nBeeps = 0;
-    std::vector<int> answers;   /* the next message boxes' answers; default button when empty */
     static ShellWindowTest* current;
 
 protected:

@@ -225,8 +225,8 @@ TEST_F(LaunchPad, ClicksSelectAndDoubleClicksOpen)
     /* An item whose window the program does not have yet says so. */
     Click(hwndToolBar, 20, 10 + 1 * 42 + 5, true);
     EXPECT_EQ(nBeeps, 0);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Billing is not available in this version of Cardinex.");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "Billing is not available in this version of Cardinex.");
     EXPECT_EQ(ToolBarItemWindow(TOOLBAR_FILES), 0);
     Click(hwndToolBar, 20, 10 + 6 * 42 + 5);     /* below the last item: nothing */
     EXPECT_EQ(ToolBarState()->nCurToolBarSelectPos, 1);
@@ -241,8 +241,8 @@ TEST_F(LaunchPad, AltDigitsOpenTheItems)
     EXPECT_EQ(ToolBarState()->nCurToolBarSelectPos, TOOLBAR_CLIENT);
     Key(VK_NUMPAD1, false, true);                /* the new work form: not there yet */
     EXPECT_EQ(nBeeps, 0);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "The work form is not available in this version of Cardinex.");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "The work form is not available in this version of Cardinex.");
 }
 
 TEST_F(LaunchPad, TheClockKeepsWhatTheTimerSendsAndPassesClicksOn)

@@ -2,6 +2,7 @@
 #include "platform/message_box.h"
 #include "kit/globals.h"
 #include "kit/memory.h"
+#include "tests/support/message_boxes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,37 +12,22 @@
 
 namespace {
 
-struct Box {
-    HWND owner;
-    std::string text, caption;
-    UINT flags;
-};
-std::vector<Box> g_boxes;
-std::vector<int> g_answers; /* answers given in turn; IDCANCEL when they run out */
-
-int answerBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags)
-{
-    g_boxes.push_back({owner, text, caption, flags});
-    if (g_answers.empty())
-        return IDCANCEL;
-    int a = g_answers.front();
-    g_answers.erase(g_answers.begin());
-    return a;
-}
+/* Answers given in turn; IDCANCEL when they run out. */
+BoxRecorder g_boxes;
 
 class MemoryHelpers : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_boxes.clear();
-        g_answers.clear();
+        g_boxes = BoxRecorder{};
+        g_boxes.fallback = AnswerCancel;
         hwndFrame = 0x1234;
-        PlatformSetMessageBoxHandler(answerBox);
+        RecordBoxes(&g_boxes);
     }
     void TearDown() override
     {
         PlatformFailAllocations(0);
-        PlatformSetMessageBoxHandler(nullptr);
+        StopRecordingBoxes();
     }
 };
 
@@ -50,21 +36,21 @@ TEST_F(MemoryHelpers, LocalAllocRetriesOnceThenReports)
     PlatformFailAllocations(1);
     HLOCAL h = MerLocalAlloc(LHND, 40);
     EXPECT_NE(h, 0);
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(g_boxes.shown.empty());
     LocalFree(h);
 
     PlatformFailAllocations(1, 2);
     EXPECT_EQ(MerLocalAlloc(LHND, 40), 0);
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0].text, "Insufficient Local Memory");
-    EXPECT_EQ(g_boxes[0].caption, "Error");
-    EXPECT_EQ(g_boxes[0].owner, 0x1234);
-    EXPECT_EQ(g_boxes[0].flags, MB_OK);
+    ASSERT_EQ(g_boxes.shown.size(), 1u);
+    EXPECT_EQ(g_boxes.shown[0].text, "Insufficient Local Memory");
+    EXPECT_EQ(g_boxes.shown[0].caption, "Error");
+    EXPECT_EQ(g_boxes.shown[0].owner, 0x1234);
+    EXPECT_EQ(g_boxes.shown[0].flags, MB_OK);
 
     /* A request beyond what compacting can give is reported at once. */
-    g_boxes.clear();
+    g_boxes.shown.clear();
     EXPECT_EQ(MerLocalAlloc(LHND, 70000), 0);
-    EXPECT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes.shown.size(), 1u);
 }
 
 TEST_F(MemoryHelpers, GlobalAllocAsksRetryOrCancel)
@@ -72,18 +58,18 @@ TEST_F(MemoryHelpers, GlobalAllocAsksRetryOrCancel)
     PlatformFailAllocations(1, 2);
     HGLOBAL h = MerGlobalAlloc(GHND, 1000);
     EXPECT_EQ(h, 0);
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0].text, "Insufficient Global Memory");
-    EXPECT_EQ(g_boxes[0].flags, MB_ICONSTOP | MB_RETRYCANCEL);
-    EXPECT_EQ(g_boxes[0].owner, 0x1234);
+    ASSERT_EQ(g_boxes.shown.size(), 1u);
+    EXPECT_EQ(g_boxes.shown[0].text, "Insufficient Global Memory");
+    EXPECT_EQ(g_boxes.shown[0].flags, MB_ICONSTOP | MB_RETRYCANCEL);
+    EXPECT_EQ(g_boxes.shown[0].owner, 0x1234);
 
     /* Retry starts over: two more failures, a second question, then success. */
-    g_boxes.clear();
-    g_answers = {IDRETRY, IDRETRY};
+    g_boxes.shown.clear();
+    g_boxes.answers = {IDRETRY, IDRETRY};
     PlatformFailAllocations(1, 4);
     h = MerGlobalAlloc(GHND, 1000);
     ASSERT_NE(h, 0);
-    EXPECT_EQ(g_boxes.size(), 2u);
+    EXPECT_EQ(g_boxes.shown.size(), 2u);
     EXPECT_EQ(GlobalSize(h), 1000u);
     GlobalFree(h);
 }
@@ -96,10 +82,10 @@ TEST_F(MemoryHelpers, GlobalReAllocKeepsTheBlockWhenCancelled)
 
     PlatformFailAllocations(1, 2);
     EXPECT_EQ(MerGlobalReAlloc(h, 4096, GMEM_MOVEABLE), 0);
-    EXPECT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes.shown.size(), 1u);
     EXPECT_EQ(GlobalSize(h), 16u);
 
-    g_answers = {IDRETRY};
+    g_boxes.answers = {IDRETRY};
     PlatformFailAllocations(1, 2);
     EXPECT_EQ(MerGlobalReAlloc(h, 4096, GMEM_MOVEABLE | GMEM_ZEROINIT), h);
     EXPECT_EQ(GlobalSize(h), 4096u);
@@ -113,13 +99,13 @@ TEST_F(MemoryHelpers, CheckLockCountShowsAStillLockedBlock)
     HGLOBAL h = GlobalAlloc(GHND, 16);
     CheckLockCount(h);
     CheckLockCount(0);
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(g_boxes.shown.empty());
     GlobalLock(h);
     GlobalLock(h);
     CheckLockCount(h);
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0].text, "Lock Count 2");
-    EXPECT_EQ(g_boxes[0].caption, "Error");
+    ASSERT_EQ(g_boxes.shown.size(), 1u);
+    EXPECT_EQ(g_boxes.shown[0].text, "Lock Count 2");
+    EXPECT_EQ(g_boxes.shown[0].caption, "Error");
     GlobalUnlock(h);
     GlobalUnlock(h);
     GlobalFree(h);

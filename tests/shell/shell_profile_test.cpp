@@ -7,7 +7,9 @@
 #include "kit/column_layout.h"
 #include "kit/profile.h"
 #include "kit/terminology.h"
-#include "tests/platform/scratch.h"
+#include "tests/support/scratch.h"
+
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>

@@ -9,7 +9,7 @@
 #include "platform/profile.h"
 #include "resources/app.h"
 #include "store/host.h"
-#include "tests/platform/scratch.h"
+#include "tests/support/scratch.h"
 
 #include <gtest/gtest.h>
 

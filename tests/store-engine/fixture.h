@@ -19,23 +19,9 @@
 #include "store/engine/engine.h"
 #include "store/engine/integrity.h"
 #include "store/records.h"
+#include "tests/support/scratch.h"
 
 namespace enginetest {
-
-/* A directory of its own for the running test, empty. */
-inline std::string ScratchDir()
-{
-    const char* base = std::getenv("CX_TEST_TMP");
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& ch : name)
-        if (ch == '/')
-            ch = '_';
-    std::string dir = std::string(base ? base : "/tmp/cx-store-engine") + "/" + name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 inline void Problem(void* context, const char* database, const char* text)
 {
@@ -130,7 +116,7 @@ protected:
 
     void SetUp() override
     {
-        dir = ScratchDir();
+        dir = scratch::freshDirectory();
         ASSERT_EQ(EngineCreateDatabases(dir.c_str()), ENGINE_S_OKAY);
         ASSERT_EQ(EngineBeginTask(&task), ENGINE_S_OKAY);
         ASSERT_EQ(EngineSetGlobalPath(dir.c_str(), &task), ENGINE_S_OKAY);

@@ -82,7 +82,7 @@ long InvoicesNumbered(const std::string& dir, const std::string& number)
 
 TEST(Generate, ASmallOfficeIsSoundAndHoldsEveryKindOfRecordInTheCountsAsked)
 {
-    std::string dir = ScratchDir() + "/office";
+    std::string dir = scratch::freshDirectory() + "/office";
     ToolRun r = Tool("generate " + dir + " --scale 0.01");
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("200 clients, 400 projects, 2 professionals, 3 activities"), std::string::npos) << r.out;
@@ -131,7 +131,7 @@ TEST(Generate, ASmallOfficeIsSoundAndHoldsEveryKindOfRecordInTheCountsAsked)
 
 TEST(Generate, TheSameSeedGivesTheSameRecordsAndAnotherSeedOthers)
 {
-    std::string base = ScratchDir();
+    std::string base = scratch::freshDirectory();
     const std::string counts = " --clients 24 --professionals 3 --activities 7 --forms 700 --years 1";
     ASSERT_EQ(Tool("generate " + base + "/a" + counts + " --seed 7").code, 0);
     ASSERT_EQ(Tool("generate " + base + "/b" + counts + " --seed 7").code, 0);
@@ -146,7 +146,7 @@ TEST(Generate, TheSameSeedGivesTheSameRecordsAndAnotherSeedOthers)
 
 TEST(Generate, RefusesADirectoryThatIsNotEmptyAndBadArguments)
 {
-    std::string dir = ScratchDir();
+    std::string dir = scratch::freshDirectory();
     {
         std::ofstream(dir + "/keep.txt") << "mine";
     }

@@ -44,7 +44,7 @@ ToolRun Tool(const std::string& args)
 
 TEST(CardinexDb, InitCheckDumpAndSettings)
 {
-    std::string dir = ScratchDir();
+    std::string dir = scratch::freshDirectory();
     std::string data = dir + "/data";
     ToolRun r = Tool("init " + data);
     ASSERT_EQ(r.code, 0) << r.out;
@@ -107,7 +107,7 @@ int CheckInChild(const std::string& dir, Prepare prepare)
 
 TEST(CardinexDb, ACheckWhereNoSideFileCanBeMadeIsNoFindingOfDamage)
 {
-    std::string data = ScratchDir() + "/data";
+    std::string data = scratch::freshDirectory() + "/data";
     ASSERT_EQ(Tool("init " + data).code, 0);
     struct stat st;
     ASSERT_EQ(stat(OfficeFile(data).c_str(), &st), 0);

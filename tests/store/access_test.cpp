@@ -373,8 +373,8 @@ TEST_F(AccessTest, StatusTranslationGivesTheResultAndTheMessageOfEachStatus)
     /* The limit flag: 10 with its message once, then 0 again. */
     dbnOverflow = TRUE;
     EXPECT_EQ(dbnStatusTranslation(0), DBV_LIMIT);
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0].flags & MB_ICONMASK, MB_ICONEXCLAMATION);
+    ASSERT_EQ(g_boxes.shown.size(), 1u);
+    EXPECT_EQ(g_boxes.shown[0].flags & MB_ICONMASK, MB_ICONEXCLAMATION);
     EXPECT_EQ(TakeBoxes()[0].substr(0, 35), "You have exceeded a database limit.");
     EXPECT_EQ(dbnStatusTranslation(0), DBV_OK);
 }

@@ -6,6 +6,7 @@
 #include "store/engine/integrity.h"
 #include "store/host.h"
 #include "resources/app.h"
+#include "tests/support/scratch.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,18 +15,13 @@
 
 namespace storetest {
 
-std::vector<Box> g_boxes;
+BoxRecorder g_boxes;
 std::vector<Post> g_posts;
 std::vector<Post> g_sends;
 int g_modified = 0;
 
 namespace {
 
-int recordBox(HWND, LPCSTR text, LPCSTR, UINT flags)
-{
-    g_boxes.push_back({text ? text : "", flags});
-    return IDOK;
-}
 BOOL recordPost(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     g_posts.push_back({hwnd, msg, wParam, lParam});
@@ -67,27 +63,13 @@ HGLOBAL hostGlobalReAlloc(HGLOBAL handle, DWORD bytes, UINT flags)
     return h;
 }
 
-std::string scratch()
-{
-    const char* t = std::getenv("CX_TEST_TMP");
-    return t ? t : "/tmp/cx-store-test";
-}
-
 } // namespace
 
 /* The database directory must fit the settings' 50 characters, which the
-** build's scratch directory may not: a short directory of our own in /tmp,
-** removed when the program ends. */
+** program's scratch directory may not. */
 std::string DataDir()
 {
-    static char dir[32];
-    if (!dir[0]) {
-        std::strcpy(dir, "/tmp/cx-store-XXXXXX");
-        if (!mkdtemp(dir))
-            std::strcpy(dir, "/tmp/cx-store");
-        std::atexit([] { std::filesystem::remove_all(dir); });
-    }
-    return dir;
+    return scratch::shortDirectory("cx-store");
 }
 
 void CreateDatabases()
@@ -106,7 +88,7 @@ void StoreTest::SetUp()
 {
     namespace fs = std::filesystem;
     CxRegisterAppResources();
-    std::string win = scratch() + "/win-" + std::to_string(getpid());
+    std::string win = scratch::root() + "/windows";
     fs::create_directories(win);
     setenv("CARDINEX_WINDIR", win.c_str(), 1);
     STOREHOST host = {};
@@ -116,11 +98,11 @@ void StoreTest::SetUp()
     host.pfnGlobalAlloc = hostGlobalAlloc;
     host.pfnGlobalReAlloc = hostGlobalReAlloc;
     StoreSetHost(&host);
-    PlatformSetMessageBoxHandler(recordBox);
+    g_boxes = BoxRecorder{};
+    RecordBoxes(&g_boxes);
     PlatformSetMessageSinks(recordPost, recordSend, anyWindow);
     dbnEndRun();
     CreateDatabases();
-    g_boxes.clear();
     g_posts.clear();
     g_sends.clear();
     g_allocFailures.clear();
@@ -131,7 +113,7 @@ void StoreTest::TearDown()
     EXPECT_EQ(EngineTransactionDepth(), 0) << "every transaction ended";
     dbnEndRun();
     PlatformSetMessageSinks(nullptr, nullptr, nullptr);
-    PlatformSetMessageBoxHandler(nullptr);
+    StopRecordingBoxes();
     StoreSetHost(nullptr);
 }
 
@@ -144,10 +126,8 @@ std::vector<std::string> StoreTest::TakeAllocationFailures()
 
 std::vector<std::string> StoreTest::TakeBoxes()
 {
-    std::vector<std::string> out;
-    for (const Box& b : g_boxes)
-        out.push_back(b.text);
-    g_boxes.clear();
+    std::vector<std::string> out = g_boxes.Texts();
+    g_boxes.shown.clear();
     return out;
 }
 

@@ -19,6 +19,8 @@
 #include "platform/message_post.h"
 #include "platform/controls.h"
 
+#include "tests/support/message_boxes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -27,10 +29,6 @@
 
 namespace storetest {
 
-struct Box {
-    std::string text;
-    UINT flags;
-};
 struct Post {
     HWND hwnd;
     UINT msg;
@@ -38,7 +36,7 @@ struct Post {
     LPARAM lParam;
 };
 
-extern std::vector<Box> g_boxes;
+extern BoxRecorder g_boxes;
 extern std::vector<Post> g_posts;
 extern std::vector<Post> g_sends;
 /* How often the store marked the databases modified (its host's count). */

@@ -14,7 +14,8 @@
 #include "platform/core/message_box.h"
 #include "platform/dialog.h"
 #include "platform/win/window_surface.h"
-#include "window_test_support.h"
+#include "tests/support/screen.h"
+#include "tests/support/windows.h"
 
 using namespace cx::platform;
 
@@ -95,7 +96,7 @@ class Desktop : public WindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(PlatformStartWindowSystem());
+        ASSERT_TRUE(StartOffscreenWindowSystem());
         WindowTest::SetUp();
         g_seen = SeenModal{};
     }

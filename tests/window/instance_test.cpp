@@ -22,6 +22,7 @@
 #include "platform/instance.h"
 #include "platform/win/instance_internal.h"
 #include "platform/window.h"
+#include "tests/support/screen.h"
 
 using namespace cx::platform;
 namespace fs = std::filesystem;
@@ -70,7 +71,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(PlatformStartWindowSystem());
+        ASSERT_TRUE(StartOffscreenWindowSystem());
         Save("XDG_RUNTIME_DIR", oldRuntime, hadRuntime);
         Save("TMPDIR", oldTmp, hadTmp);
         Save("CARDINEX_WINDIR", oldWindir, hadWindir);

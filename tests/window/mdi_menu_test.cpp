@@ -10,7 +10,8 @@
 #include "platform/mdi.h"
 #include "platform/menu.h"
 #include "platform/metrics.h"
-#include "window_test_support.h"
+#include "tests/support/windows.h"
+#include "tests/support/input.h"
 
 using namespace cx::platform;
 
@@ -183,8 +184,8 @@ TEST_F(MdiTest, MdiKeysCloseAndCycleTheActiveChild)
     HWND two = Doc("Two");
     SetFocus(two);
     Drain();
-    RawKeyPress(frame, VK_F6, "", RAW_CONTROL);
-    RawKeyPress(frame, VK_F4, "", RAW_CONTROL);
+    PressKeyText(frame, VK_F6, "", RAW_CONTROL);
+    PressKeyText(frame, VK_F4, "", RAW_CONTROL);
     MSG m;
     while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
         if (TranslateMDISysAccel(client, &m))
@@ -328,21 +329,21 @@ TEST_F(MdiTest, TheKeyboardOpensMenusAndChoosesItems)
     /* Alt alone, Down opens "File" with "New" selected, Enter chooses it. */
     PlatformRawKey(frame, true, VK_MENU, "", false, RAW_ALT);
     PlatformRawKey(frame, false, VK_MENU, "", false, 0);
-    RawKeyPress(frame, VK_DOWN, "");
-    RawKeyPress(frame, VK_RETURN, "\r");
+    PressKeyText(frame, VK_DOWN, "");
+    PressKeyText(frame, VK_RETURN, "\r");
     /* Alt+V, Down, Right into "Sort", Enter on "None". */
-    RawKeyPress(frame, 'V', "v", RAW_ALT);
-    RawKeyPress(frame, VK_DOWN, "");
-    RawKeyPress(frame, VK_RIGHT, "");
-    RawKeyPress(frame, VK_RETURN, "\r");
+    PressKeyText(frame, 'V', "v", RAW_ALT);
+    PressKeyText(frame, VK_DOWN, "");
+    PressKeyText(frame, VK_RIGHT, "");
+    PressKeyText(frame, VK_RETURN, "\r");
     /* Alt+F then "x": the mnemonic chooses Exit at once. */
-    RawKeyPress(frame, 'F', "f", RAW_ALT);
-    RawKeyPress(frame, 'X', "x");
+    PressKeyText(frame, 'F', "f", RAW_ALT);
+    PressKeyText(frame, 'X', "x");
     /* F10, Right, Escape twice: nothing. */
-    RawKeyPress(frame, VK_F10, "");
-    RawKeyPress(frame, VK_RIGHT, "");
-    RawKeyPress(frame, VK_ESCAPE, "\x1b");
-    RawKeyPress(frame, VK_ESCAPE, "\x1b");
+    PressKeyText(frame, VK_F10, "");
+    PressKeyText(frame, VK_RIGHT, "");
+    PressKeyText(frame, VK_ESCAPE, "\x1b");
+    PressKeyText(frame, VK_ESCAPE, "\x1b");
     Drain();
     auto cmds = Only({WM_COMMAND});
     ASSERT_EQ(cmds.size(), 3u);
@@ -365,11 +366,11 @@ TEST_F(MdiTest, AMnemonicWithNoItemBeepsAndGrayedItemsCannotBeChosen)
     SetFocus(frame);
     Drain();
     ClearLog();
-    RawKeyPress(frame, 'Q', "q", RAW_ALT);     /* no "Q" on the bar */
-    RawKeyPress(frame, 'F', "f", RAW_ALT);
-    RawKeyPress(frame, 'O', "o");             /* Open is grayed */
-    RawKeyPress(frame, VK_ESCAPE, "\x1b");
-    RawKeyPress(frame, VK_ESCAPE, "\x1b");
+    PressKeyText(frame, 'Q', "q", RAW_ALT);     /* no "Q" on the bar */
+    PressKeyText(frame, 'F', "f", RAW_ALT);
+    PressKeyText(frame, 'O', "o");             /* Open is grayed */
+    PressKeyText(frame, VK_ESCAPE, "\x1b");
+    PressKeyText(frame, VK_ESCAPE, "\x1b");
     Drain();
     EXPECT_TRUE(Only({WM_COMMAND}).empty());
     EXPECT_EQ(Only({WM_MENUCHAR}).size(), 1u);  /* asked about "q" once, then it beeps */

@@ -8,7 +8,8 @@
 #include "platform/core/keys.h"
 #include "platform/core/resource.h"
 #include "platform/timer.h"
-#include "window_test_support.h"
+#include "tests/support/windows.h"
+#include "tests/support/input.h"
 
 using namespace cx::platform;
 
@@ -196,10 +197,10 @@ TEST_F(WindowTest, TranslateMessageMakesCharactersFromKeys)
     SetFocus(h);
     Drain();
     ClearLog();
-    RawKeyPress(h, 'E', "\xE9");           /* e acute, Windows-1252 0xE9 */
-    RawKeyPress(h, VK_RETURN, "\r");
-    RawKeyPress(h, VK_LEFT, "");
-    RawKeyPress(h, 'X', "x", RAW_ALT);      /* Alt+X: a system character */
+    PressKeyText(h, 'E', "\xE9");           /* e acute, Windows-1252 0xE9 */
+    PressKeyText(h, VK_RETURN, "\r");
+    PressKeyText(h, VK_LEFT, "");
+    PressKeyText(h, 'X', "x", RAW_ALT);      /* Alt+X: a system character */
     Drain();
     auto chars = Only({WM_CHAR, WM_SYSCHAR});
     ASSERT_EQ(chars.size(), 3u);
@@ -221,7 +222,7 @@ TEST_F(WindowTest, KeysWithoutFocusGoToTheActiveWindowAsSystemKeys)
     Drain();
     SetFocus(0);
     ClearLog();
-    RawKeyPress(h, 'A', "a");
+    PressKeyText(h, 'A', "a");
     Drain();
     auto keys = Only({WM_KEYDOWN, WM_SYSKEYDOWN});
     ASSERT_EQ(keys.size(), 1u);
@@ -287,11 +288,11 @@ TEST_F(WindowTest, AcceleratorsMatchKeyAndModifiersExactly)
     EXPECT_EQ(LoadAccelerators(0, "A9"), 0);
     Drain();
     ClearLog();
-    RawKeyPress(h, VK_F2, "");
-    RawKeyPress(h, '1', "1", RAW_ALT);
-    RawKeyPress(h, VK_NUMPAD1, "1", RAW_ALT);
-    RawKeyPress(h, '1', "1");               /* no Alt: not the accelerator */
-    RawKeyPress(h, VK_F2, "", RAW_SHIFT);   /* Shift+F2: not F2 */
+    PressKeyText(h, VK_F2, "");
+    PressKeyText(h, '1', "1", RAW_ALT);
+    PressKeyText(h, VK_NUMPAD1, "1", RAW_ALT);
+    PressKeyText(h, '1', "1");               /* no Alt: not the accelerator */
+    PressKeyText(h, VK_F2, "", RAW_SHIFT);   /* Shift+F2: not F2 */
     MSG m;
     int taken = 0;
     while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {

@@ -4,7 +4,6 @@
 ** and a screenshot of a frame with a menu bar and MDI children.
 */
 #include <cstdlib>
-#include <filesystem>
 #include <thread>
 
 #include <QApplication>
@@ -23,7 +22,9 @@
 #include "platform/metrics.h"
 #include "platform/win/window_surface.h"
 #include "resources/app.h"
-#include "window_test_support.h"
+#include "tests/support/scratch.h"
+#include "tests/support/screen.h"
+#include "tests/support/windows.h"
 
 using namespace cx::platform;
 
@@ -89,10 +90,6 @@ void PostKey(HWND top, int key, Qt::KeyboardModifiers mods, const QString& text)
     QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyRelease, key, mods, QString()));
 }
 
-/* The font library that Qt loads keeps a cache it never frees before the
-** process ends; the leak checker of the sanitizer build is told so. */
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 /* The window system on Qt for the whole program, ended after the last test. */
 class QtEnvironment : public ::testing::Environment {
 public:
@@ -104,7 +101,7 @@ class SurfaceTest : public WindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(PlatformStartWindowSystem());
+        ASSERT_TRUE(StartOffscreenWindowSystem());
         CxRegisterAppResources();
         WindowTest::SetUp();
     }
@@ -146,10 +143,7 @@ void SaveWithMenus(HWND frame, const char* name)
         }
         return TRUE;
     }, reinterpret_cast<LPARAM>(&target));
-    const char* tmp = std::getenv("CX_TEST_TMP");
-    std::filesystem::path dir = tmp ? tmp : "/tmp";
-    std::filesystem::create_directories(dir);
-    shot.save(QString::fromStdString((dir / name).string()), "PNG");
+    shot.save(QString::fromStdString(scratch::root() + "/" + name), "PNG");
 }
 HMENU g_menuFrame = 0, g_menuDoc = 0;
 
@@ -288,10 +282,7 @@ TEST_F(SceneTest, AFrameWithAMenuBarAndMdiChildrenLooksFinished)
 {
     const QImage* img = SurfaceImage(frame);
     ASSERT_NE(img, nullptr);
-    const char* tmp = std::getenv("CX_TEST_TMP");
-    std::filesystem::path dir = tmp ? tmp : "/tmp";
-    std::filesystem::create_directories(dir);
-    ASSERT_TRUE(img->save(QString::fromStdString((dir / "window-screenshot.png").string()), "PNG"));
+    ASSERT_TRUE(img->save(QString::fromStdString(scratch::root() + "/window-screenshot.png"), "PNG"));
 
     /* The active child's caption in the active colour, the other's not. */
     RECT rl, rf;

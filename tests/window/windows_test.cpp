@@ -7,7 +7,8 @@
 
 #include "platform/core/memory.h"
 #include "platform/metrics.h"
-#include "window_test_support.h"
+#include "tests/support/windows.h"
+#include "tests/support/input.h"
 
 using namespace cx::platform;
 
@@ -236,7 +237,7 @@ TEST_F(WindowTest, DisablingTheFocusWindowTakesTheFocusAndClicksGoToItsParent)
     EnableWindow(top, FALSE);
     ClearLog();
     PlatformRawMouse(top, WM_LBUTTONDOWN, POINT{pt.x + 5, pt.y + 5}, RAW_LBUTTON);
-    RawKeyPress(top, 'A', "a");
+    PressKeyText(top, 'A', "a");
     Drain();
     EXPECT_TRUE(Only({WM_LBUTTONDOWN, WM_KEYDOWN, WM_SYSKEYDOWN, WM_CHAR}).empty());
 }

@@ -7,25 +7,23 @@
 */
 #pragma once
 
-#include "platform/core/window_internal.h"
 #include "platform/wintypes.h"
+#include "tests/support/input.h"
+#include "tests/support/message_boxes.h"
+#include "tests/support/screen.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
 /* Starts the window system with the controls and the application's
-** resources (once), points the Windows directory at $CX_TEST_TMP/windows,
-** and records message boxes. Returns the scratch directory. */
+** resources (once), points the Windows directory at the scratch
+** directory's "windows", and records message boxes, answered with their
+** default buttons. Returns the scratch directory. */
 std::string DialogTestStart();
 
-struct RECORDEDBOX {
-    std::string text;
-    std::string caption;      /* "" for the default caption */
-    UINT flags;
-};
 /* The message boxes shown since the last ClearBoxes. */
-const std::vector<RECORDEDBOX>& Boxes();
+const std::vector<ShownBox>& Boxes();
 void ClearBoxes();
 
 /* The steps of the next modal dialog. Arm before running the dialog; each
@@ -35,17 +33,5 @@ using DialogStep = std::function<void(HWND hDlg)>;
 void ArmScript(std::vector<DialogStep> steps);
 size_t StepsLeft();
 
-/* Input as the surface gives it, to the top-level window of hwnd; mods are
-** the surface's modifier bits. */
-using cx::platform::RAW_ALT;
-using cx::platform::RAW_CONTROL;
-using cx::platform::RAW_SHIFT;
-void PressKey(HWND hwnd, WORD vk, WORD mods = 0);
-void TypeText(HWND hwnd, const char* text);
-
 /* The text of a dialog's control. */
 std::string ItemText(HWND hDlg, int id);
-
-/* Paints the window and saves its image (frame included) as a PNG in
-** $CX_TEST_TMP/<name>; returns the path. */
-std::string SaveWindowShot(HWND hwndTop, const char* name);
