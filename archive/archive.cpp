@@ -28,6 +28,7 @@
 #include "platform/memory.h"
 #include "platform/message_box.h"
 #include "platform/strings.h"
+#include "store/block_bytes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -160,17 +161,6 @@ bool loadTable(ARCHIVESTATE* st, LPCSTR pszDefault, BYTE* pbTable)
     return true;
 }
 
-void putWord(BYTE* pb, WORD w)
-{
-    pb[0] = static_cast<BYTE>(w);
-    pb[1] = static_cast<BYTE>(w >> 8);
-}
-
-WORD getWord(const BYTE* pb)
-{
-    return static_cast<WORD>(pb[0] | (pb[1] << 8));
-}
-
 /* ---- compressing -------------------------------------------------------- */
 
 /* Hands the coded bytes of a stream to the archive in accounting buffers
@@ -265,21 +255,21 @@ void ArchivePackHeader(const ArchiveHeader* pHeader, BYTE* pb)
 {
     std::memcpy(pb, pHeader->szBanner, ARCHIVE_BANNER_SIZE);
     for (int i = 0; i < 9; ++i)
-        putWord(pb + 22 + 2 * i, pHeader->aTime[i]);
-    putWord(pb + 40, pHeader->nFiles);
-    putWord(pb + 42, pHeader->nVolume);
-    putWord(pb + 44, static_cast<WORD>(pHeader->dwReserved));
-    putWord(pb + 46, static_cast<WORD>(pHeader->dwReserved >> 16));
+        PutBlockWord(pb + 22 + 2 * i, pHeader->aTime[i]);
+    PutBlockWord(pb + 40, pHeader->nFiles);
+    PutBlockWord(pb + 42, pHeader->nVolume);
+    PutBlockWord(pb + 44, static_cast<WORD>(pHeader->dwReserved));
+    PutBlockWord(pb + 46, static_cast<WORD>(pHeader->dwReserved >> 16));
 }
 
 void ArchiveUnpackHeader(const BYTE* pb, ArchiveHeader* pHeader)
 {
     std::memcpy(pHeader->szBanner, pb, ARCHIVE_BANNER_SIZE);
     for (int i = 0; i < 9; ++i)
-        pHeader->aTime[i] = getWord(pb + 22 + 2 * i);
-    pHeader->nFiles = getWord(pb + 40);
-    pHeader->nVolume = getWord(pb + 42);
-    pHeader->dwReserved = getWord(pb + 44) | (static_cast<DWORD>(getWord(pb + 46)) << 16);
+        pHeader->aTime[i] = GetBlockWord(pb + 22 + 2 * i);
+    pHeader->nFiles = GetBlockWord(pb + 40);
+    pHeader->nVolume = GetBlockWord(pb + 42);
+    pHeader->dwReserved = GetBlockWord(pb + 44) | (static_cast<DWORD>(GetBlockWord(pb + 46)) << 16);
 }
 
 int WriteArchiveHeader(HFILE hf, WORD count, WORD volume)
