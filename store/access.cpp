@@ -1,7 +1,8 @@
 /*
 ** The record access layer: the slot table, opening and closing databases on
 ** demand, the request-code tables of the seven operations, the engine steps
-** behind them, the translation of engine statuses into result codes with
+** behind them, the comment an invoice item borrows from its first form or
+** its project, the translation of engine statuses into result codes with
 ** the data store's messages, the backup flag, and bulk groups.
 **
 ** Every operation runs in four phases:
@@ -20,7 +21,7 @@
 ** Request blocks come from the caller; every read from a block is bounded
 ** by the block's size, and every text taken from one by its field width.
 */
-#include "store/cleanup.h"
+#include "store/block_bytes.h"
 #include "store/dbn.h"
 #include "store/engine/engine.h"
 #include "store/host.h"
@@ -36,8 +37,8 @@
 
 TASK CurrTask = {};
 DBNSLOT dbnSlot[DBV_SLOTS] = {
-    {"db_act", -1, 0}, {"db_pro", -1, 0}, {"db_cli", -1, 0}, {"db_nfm", -1, 0}, {"db_fm", -1, 0},
-    {"db_fm", -1, 0},  {"db_fm", -1, 0},  {"db_prj", -1, 0}, {"db_fm", -1, 0},  {"db_gen", -1, 0},
+    {DB_ACT, -1, 0}, {DB_PRO, -1, 0}, {DB_CLI, -1, 0}, {DB_NFM, -1, 0}, {DB_FM, -1, 0},
+    {DB_FM, -1, 0},  {DB_FM, -1, 0},  {DB_PRJ, -1, 0}, {DB_FM, -1, 0},  {DB_GEN, -1, 0},
 };
 LONG ndbnIndex = 0;
 LONG ndbnPage = 0;
@@ -52,31 +53,14 @@ WORD wBulkSuspended = 0;           /* ListNotify bits the group set */
 bool bBulkResumed = false;
 bool aBulkClose[DBV_SLOTS];        /* slots to close when the group ends */
 
-constexpr int COMMENT_LINE = 80;
+/* The engine's bound on databases open at once, and its second start-up
+** value, which it keeps without using. */
+constexpr SHORT OPEN_DATABASES_MAX = 8;
+constexpr SHORT STARTUP_VALUE_B = 2;
 
-/* ---- block access ---- */
-
-WORD blockCode(const BYTE* b)
-{
-    WORD c;
-    std::memcpy(&c, b, sizeof c);
-    return c;
-}
-void setBlockCode(BYTE* b, WORD code) { std::memcpy(b, &code, sizeof code); }
-LONG getLong(const BYTE* p)
-{
-    LONG v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-void putLong(BYTE* p, LONG v) { std::memcpy(p, &v, sizeof v); }
-SHORT getShort(const BYTE* p)
-{
-    SHORT v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-void putShort(BYTE* p, SHORT v) { std::memcpy(p, &v, sizeof v); }
+/* The block of a search read of a project (code 123) that an invoice item
+** borrows its comment with. */
+constexpr UINT SEARCH_BLOCK = 82;
 
 /* A locked request block with its size; every field is read from a copy
 ** that is at least as large as the biggest layout, so a short block can
@@ -206,13 +190,13 @@ SHORT storeComment(SHORT db, HLOCAL hComment, LONG commentSet, LONG lineType, si
     size_t len = commentLength(hComment, text, cap);
     SHORT st = S_OKAY;
     size_t at = 0;
-    char line[COMMENT_LINE];
-    while (st == S_OKAY && len - at > COMMENT_LINE) {
-        std::memcpy(line, text + at, COMMENT_LINE);
+    char line[LINE_LEN];
+    while (st == S_OKAY && len - at > LINE_LEN) {
+        std::memcpy(line, text + at, LINE_LEN);
         st = EngineCreateRecord(lineType, line, &CurrTask, db);
         if (st == S_OKAY)
             st = EngineConnect(commentSet, &CurrTask, db);
-        at += COMMENT_LINE;
+        at += LINE_LEN;
     }
     if (st == S_OKAY && (storeEmptyLast || len > at)) {
         std::memset(line, 0, sizeof line);
@@ -250,12 +234,12 @@ SHORT readComment(SHORT db, LONG commentSet, int maxLines, HLOCAL* ph)
         return S_OKAY;
     if (st != S_OKAY)
         return st;
-    HLOCAL h = StoreLocalAlloc(LHND, static_cast<UINT>(maxLines * COMMENT_LINE));
+    HLOCAL h = StoreLocalAlloc(LHND, static_cast<UINT>(maxLines * LINE_LEN));
     if (!h)
         return S_OKAY;
     char* text = static_cast<char*>(LocalLock(h));
     for (int i = 0; i < maxLines && st == S_OKAY; ++i) {
-        st = EngineReadRecord(text + i * COMMENT_LINE, &CurrTask, db);
+        st = EngineReadRecord(text + i * LINE_LEN, &CurrTask, db);
         if (st == S_OKAY)
             st = EngineNextMember(commentSet, &CurrTask, db);
     }
@@ -278,10 +262,19 @@ struct PlainRow {
     LONG keyField;
 };
 const PlainRow kPlain[] = {
-    {100, 0, 10000, 0},    {101, 1, 10000, 16},   {102, 2, 10000, 0},  {103, 3, 10003, 3000},
-    {107, 4, 10003, 3000}, {117, 7, 10000, 0},    {127, 5, 10004, 4000}, {135, 6, 10005, 5000},
-    {120, 9, 10000, -1},   {121, 9, 10001, -1},   {122, 9, 10002, -1}, {131, 9, 10003, -1},
-    {136, 9, 10004, -1},
+    {RQ_ACTIVITY, SLOT_ACT, RT_ACTIVITY, KEY_ACTIVITY},
+    {RQ_PROFESSIONAL, SLOT_PRO, RT_PROFESSIONAL, KEY_PROFESSIONAL},
+    {RQ_CLIENT, SLOT_CLI, RT_CLIENT, KEY_CLIENT},
+    {RQ_NEWFORMFOLDER, SLOT_NFM, RT_NEWFORMFOLDER, KEY_NEWFORMFOLDER},
+    {RQ_WIPFOLDER, SLOT_WIP, RT_WIPFOLDER, KEY_WIPFOLDER},
+    {RQ_PROJECTOWNER, SLOT_PRJ, RT_PROJECTOWNER, KEY_PROJECTOWNER},
+    {RQ_UNPAIDFOLDER, SLOT_UNPAID, RT_UNPAIDFOLDER, KEY_UNPAIDFOLDER},
+    {RQ_PAIDFOLDER, SLOT_PAID, RT_PAIDFOLDER, KEY_PAIDFOLDER},
+    {RQ_COMPANYPROFILE, SLOT_GEN, RT_COMPANYPROFILE, -1},
+    {RQ_INVOICESETTINGS, SLOT_GEN, RT_INVOICESETTINGS, -1},
+    {RQ_CLOSINGSETTINGS, SLOT_GEN, RT_CLOSINGSETTINGS, -1},
+    {RQ_REPORTOPTIONS, SLOT_GEN, RT_REPORTOPTIONS, -1},
+    {RQ_LABELOPTIONS, SLOT_GEN, RT_LABELOPTIONS, -1},
 };
 const PlainRow* plainRow(WORD code)
 {
@@ -291,7 +284,11 @@ const PlainRow* plainRow(WORD code)
     return nullptr;
 }
 bool isSingle(const PlainRow* r) { return r->keyField < 0; }
-bool isFolderCode(WORD code) { return code == 103 || code == 107 || code == 117 || code == 127 || code == 135; }
+bool isFolderCode(WORD code)
+{
+    return code == RQ_NEWFORMFOLDER || code == RQ_WIPFOLDER || code == RQ_PROJECTOWNER || code == RQ_UNPAIDFOLDER ||
+           code == RQ_PAIDFOLDER;
+}
 
 /* The member codes: slot, record type, owner key field, owner set, owner
 ** field (read back as the owner name), comment set, line type. */
@@ -306,21 +303,36 @@ struct MemberRow {
     LONG lineType;
 };
 const MemberRow kMember[] = {
-    {115, 8, 10006, 3000, 20008, 3000, 20007, 10012},
-    {118, 7, 10001, 0, 20000, 0, 20001, 10002},
-    {126, 4, 10007, 3000, 20009, 3000, 20004, 10013},
-    {128, 5, 10007, 4000, 20010, 4000, 20004, 10013},
-    {129, 6, 10007, 5000, 20011, 5000, 20004, 10013},
-    {130, 6, 10006, -1, 20005, 7003, 20007, 10012},
-    {500, 3, 10000, 3000, 20000, 3000, 20001, 10004},
-    {501, 3, 10002, 3000, 20000, 3000, 20002, 10004},
-    {502, 3, 10001, 3000, 20000, 3000, 20003, 10004},
-    {600, 4, 10000, 3000, 20000, 3000, 20001, 10009},
-    {601, 4, 10002, 3000, 20000, 3000, 20002, 10010},
-    {602, 4, 10001, 3000, 20000, 3000, 20003, 10011},
-    {700, 6, 10000, -1, 20006, 6001, 20001, 10009},
-    {701, 6, 10002, -1, 20006, 6001, 20002, 10010},
-    {702, 6, 10001, -1, 20006, 6001, 20003, 10011},
+    {RQ_WIPITEM, SLOT_ITEMS, RT_INVOICEITEM, KEY_WIPFOLDER, SET_FM_WIPITEMS, FLD_WIPFOLDER_NAME,
+     SET_FM_ITEMCOMMENT, RT_ITEMLINE},
+    {RQ_PROJECT, SLOT_PRJ, RT_PROJECT, KEY_PROJECTOWNER, SET_PRJ_PROJECTS, FLD_PROJECTOWNER_NAME, SET_PRJ_COMMENT,
+     RT_PROJECTLINE},
+    {RQ_WIPINVOICE, SLOT_WIP, RT_INVOICE, KEY_WIPFOLDER, SET_FM_WIPINVOICE, FLD_WIPFOLDER_NAME,
+     SET_FM_INVOICECOMMENT, RT_INVOICELINE},
+    {RQ_UNPAIDINVOICE, SLOT_UNPAID, RT_INVOICE, KEY_UNPAIDFOLDER, SET_FM_UNPAID, FLD_UNPAIDFOLDER_NAME,
+     SET_FM_INVOICECOMMENT, RT_INVOICELINE},
+    {RQ_PAIDINVOICE, SLOT_PAID, RT_INVOICE, KEY_PAIDFOLDER, SET_FM_PAID, FLD_PAIDFOLDER_NAME, SET_FM_INVOICECOMMENT,
+     RT_INVOICELINE},
+    {RQ_INVOICEITEM, SLOT_PAID, RT_INVOICEITEM, -1, SET_FM_INVOICEITEMS, FLD_INVOICE_NUMBER, SET_FM_ITEMCOMMENT,
+     RT_ITEMLINE},
+    {RQ_NEWTIMEFORM, SLOT_NFM, RT_TIMEFORM, KEY_NEWFORMFOLDER, SET_NFM_FORMS, FLD_NEWFORMFOLDER_NAME, SET_NFM_TIMECOMMENT,
+     RT_NEWFORMLINE},
+    {RQ_NEWEXPENSEFORM, SLOT_NFM, RT_EXPENSEFORM, KEY_NEWFORMFOLDER, SET_NFM_FORMS, FLD_NEWFORMFOLDER_NAME,
+     SET_NFM_EXPCOMMENT, RT_NEWFORMLINE},
+    {RQ_NEWFIXEDFORM, SLOT_NFM, RT_FIXEDFORM, KEY_NEWFORMFOLDER, SET_NFM_FORMS, FLD_NEWFORMFOLDER_NAME,
+     SET_NFM_FIXEDCOMMENT, RT_NEWFORMLINE},
+    {RQ_WIPTIMEFORM, SLOT_WIP, RT_TIMEFORM, KEY_WIPFOLDER, SET_FM_WIPFORMS, FLD_WIPFOLDER_NAME, SET_FM_TIMECOMMENT,
+     RT_TIMELINE},
+    {RQ_WIPEXPENSEFORM, SLOT_WIP, RT_EXPENSEFORM, KEY_WIPFOLDER, SET_FM_WIPFORMS, FLD_WIPFOLDER_NAME,
+     SET_FM_EXPCOMMENT, RT_EXPENSELINE},
+    {RQ_WIPFIXEDFORM, SLOT_WIP, RT_FIXEDFORM, KEY_WIPFOLDER, SET_FM_WIPFORMS, FLD_WIPFOLDER_NAME,
+     SET_FM_FIXEDCOMMENT, RT_FIXEDLINE},
+    {RQ_ITEMTIMEFORM, SLOT_PAID, RT_TIMEFORM, -1, SET_FM_ITEMFORMS, FLD_ITEM_AMOUNT, SET_FM_TIMECOMMENT,
+     RT_TIMELINE},
+    {RQ_ITEMEXPENSEFORM, SLOT_PAID, RT_EXPENSEFORM, -1, SET_FM_ITEMFORMS, FLD_ITEM_AMOUNT, SET_FM_EXPCOMMENT,
+     RT_EXPENSELINE},
+    {RQ_ITEMFIXEDFORM, SLOT_PAID, RT_FIXEDFORM, -1, SET_FM_ITEMFORMS, FLD_ITEM_AMOUNT, SET_FM_FIXEDCOMMENT,
+     RT_FIXEDLINE},
 };
 const MemberRow* memberRow(WORD code)
 {
@@ -332,11 +344,16 @@ const MemberRow* memberRow(WORD code)
 /* Member codes whose records have a level-2 list. */
 bool hasLevel2(WORD code)
 {
-    return code == 115 || code == 118 || code == 128 || code == 129 || (code >= 500 && code <= 502) ||
-           (code >= 600 && code <= 602);
+    return code == RQ_WIPITEM || code == RQ_PROJECT || code == RQ_UNPAIDINVOICE || code == RQ_PAIDINVOICE ||
+           (code >= RQ_NEWTIMEFORM && code <= RQ_NEWFIXEDFORM) || (code >= RQ_WIPTIMEFORM && code <= RQ_WIPFIXEDFORM);
 }
-/* The comment buffer of a member code: lines of a read. */
-int commentLines(WORD code) { return code == 118 || code == 123 ? 7 : 6; }
+/* Lines of the comment buffer of a read: seven for a project, six else. */
+constexpr int COMMENT_LINES = COMMENT_BUFFER / LINE_LEN;
+constexpr int PROJECT_COMMENT_LINES = PROJECT_COMMENT_BUFFER / LINE_LEN;
+int commentLines(WORD code)
+{
+    return code == RQ_PROJECT || code == RQ_FINDPROJECT ? PROJECT_COMMENT_LINES : COMMENT_LINES;
+}
 
 /* Field codes: slot, key field (-1 by address), field. */
 struct FieldRow {
@@ -346,12 +363,26 @@ struct FieldRow {
     LONG field;
 };
 const FieldRow kFieldRead[] = {
-    {111, 2, 0, 24},  {112, 2, 0, 25},  {113, 2, 0, 26},   {116, 2, 0, 19},     {137, 2, 0, 20},
-    {114, 4, 3000, 3002}, {133, 5, -1, 7004}, {134, 5, -1, 7005}, {138, 0, 0, 1},
+    {RQ_WIPCOLOUR, SLOT_CLI, KEY_CLIENT, FLD_CLIENT_WIPCOLOUR},
+    {RQ_UNPAIDCOLOUR, SLOT_CLI, KEY_CLIENT, FLD_CLIENT_UNPAIDCOLOUR},
+    {RQ_PAIDCOLOUR, SLOT_CLI, KEY_CLIENT, FLD_CLIENT_PAIDCOLOUR},
+    {RQ_CLIENTSALESTAX, SLOT_CLI, KEY_CLIENT, FLD_CLIENT_SALESTAX},
+    {RQ_CLIENTLATEFEE, SLOT_CLI, KEY_CLIENT, FLD_CLIENT_LATEFEEEXEMPT},
+    {RQ_WIPFOLDERFLAGS, SLOT_WIP, KEY_WIPFOLDER, FLD_WIPFOLDER_FLAGS},
+    {RQ_INVOICEPAYMENTS, SLOT_UNPAID, -1, FLD_INVOICE_PAYMENTS},
+    {RQ_INVOICEWRITEOFFS, SLOT_UNPAID, -1, FLD_INVOICE_WRITEOFFS},
+    {RQ_ACTIVITYNOTES, SLOT_ACT, KEY_ACTIVITY, FLD_ACTIVITY_NOTES},
 };
 const FieldRow kFieldUpdate[] = {
-    {111, 2, 0, 24},  {112, 2, 0, 25},   {113, 2, 0, 26},   {114, 4, 3000, 3002}, {119, 7, 0, 0},
-    {124, 4, -1, 6000}, {125, 4, -1, 6006}, {133, 5, -1, 7004}, {134, 5, -1, 7005},
+    {RQ_WIPCOLOUR, SLOT_CLI, KEY_CLIENT, FLD_CLIENT_WIPCOLOUR},
+    {RQ_UNPAIDCOLOUR, SLOT_CLI, KEY_CLIENT, FLD_CLIENT_UNPAIDCOLOUR},
+    {RQ_PAIDCOLOUR, SLOT_CLI, KEY_CLIENT, FLD_CLIENT_PAIDCOLOUR},
+    {RQ_WIPFOLDERFLAGS, SLOT_WIP, KEY_WIPFOLDER, FLD_WIPFOLDER_FLAGS},
+    {RQ_RENAMEPROJECTOWNER, SLOT_PRJ, KEY_PROJECTOWNER, FLD_PROJECTOWNER_NAME},
+    {RQ_ITEMSEQUENCE, SLOT_WIP, -1, FLD_ITEM_SEQUENCE},
+    {RQ_ITEMCOMMENTFLAGS, SLOT_WIP, -1, FLD_ITEM_COMMENTFLAGS},
+    {RQ_INVOICEPAYMENTS, SLOT_UNPAID, -1, FLD_INVOICE_PAYMENTS},
+    {RQ_INVOICEWRITEOFFS, SLOT_UNPAID, -1, FLD_INVOICE_WRITEOFFS},
 };
 const FieldRow* fieldRow(const FieldRow* rows, size_t n, WORD code)
 {
@@ -372,8 +403,8 @@ SHORT positionField(SHORT db, const FieldRow* r, const BYTE* b, size_t* pValue)
         *pValue = REQFIELDKEY_KEY + KEY_LEN;
         return EngineFindKey(r->keyField, b + REQFIELDKEY_KEY, &CurrTask, db);
     }
-    *pValue = REQFIELDKEY_KEY + 4;
-    return EngineSetAddress(getLong(b + REQFIELDKEY_KEY), &CurrTask, db);
+    *pValue = REQFIELDADDRESS_VALUE;
+    return EngineSetAddress(GetBlockLong(b + REQFIELDKEY_KEY), &CurrTask, db);
 }
 
 /* dbnRecWrite: the record part becomes a new record. */
@@ -383,13 +414,14 @@ SHORT recWrite(SHORT db, LONG type, const BYTE* b) { return EngineCreateRecord(t
 void recWriteLists(WORD code, SHORT slot, const BYTE* b, LONG address)
 {
     const BYTE* rec = b + REQPLAIN_RECORD;
-    if (code <= 102) {
+    if (code <= RQ_CLIENT) {
         dbnInsertNewKey(slot, reinterpret_cast<const char*>(rec));
     } else if (isFolderCode(code)) {
-        BYTE colour = code == 117 ? 0 : rec[KEY_LEN];
-        BYTE flags = code == 117 ? 0 : rec[KEY_LEN + 1];
+        /* A project owner is a bare name; the folders carry colour and flags. */
+        BYTE colour = code == RQ_PROJECTOWNER ? 0 : rec[offsetof(FOLDER, bColour)];
+        BYTE flags = code == RQ_PROJECTOWNER ? 0 : rec[offsetof(FOLDER, bFlags)];
         dbnInsertNewLevel1Key(slot, reinterpret_cast<const char*>(rec), colour, flags, address);
-        if (code == 107)
+        if (code == RQ_WIPFOLDER)
             dbnInsertNewLevel1Key(SLOT_ITEMS, reinterpret_cast<const char*>(rec), colour, flags, address);
     }
 }
@@ -411,13 +443,13 @@ SHORT setWrite(SHORT db, const MemberRow* r, BYTE* b)
         st = EngineConnect(r->ownerSet, &CurrTask, db);
     if (st != S_OKAY)
         return st;
-    putLong(b + REQMEMBER_ADDRESS, address);
-    HLOCAL hComment = static_cast<HLOCAL>(getShort(b + REQMEMBER_COMMENT));
-    if (hComment && getShort(b + REQMEMBER_COMMENT) != -1) {
+    PutBlockLong(b + REQMEMBER_ADDRESS, address);
+    HLOCAL hComment = static_cast<HLOCAL>(GetBlockShort(b + REQMEMBER_COMMENT));
+    if (hComment && GetBlockShort(b + REQMEMBER_COMMENT) != -1) {
         st = EngineMakeOwner(r->commentSet, &CurrTask, db);
         if (st == S_OKAY)
             st = storeComment(db, hComment, r->commentSet, r->lineType,
-                              static_cast<size_t>(commentLines(r->code) * COMMENT_LINE), true);
+                              static_cast<size_t>(commentLines(r->code) * LINE_LEN), true);
     }
     return st;
 }
@@ -437,8 +469,8 @@ SHORT readOwnerName(SHORT db, const MemberRow* r, BYTE* b)
 ** deleting them and storing nothing would lose the comment. */
 SHORT setUpdate(SHORT db, const MemberRow* r, BYTE* b)
 {
-    LONG address = getLong(b + REQMEMBER_ADDRESS);
-    SHORT hc = getShort(b + REQMEMBER_COMMENT);
+    LONG address = GetBlockLong(b + REQMEMBER_ADDRESS);
+    SHORT hc = GetBlockShort(b + REQMEMBER_COMMENT);
     SHORT st = EngineSetAddress(address, &CurrTask, db);
     if (st != S_OKAY)
         return st;
@@ -459,7 +491,7 @@ SHORT setUpdate(SHORT db, const MemberRow* r, BYTE* b)
         st = EngineMakeOwner(r->commentSet, &CurrTask, db);
         if (st == S_OKAY)
             st = storeComment(db, static_cast<HLOCAL>(hc), r->commentSet, r->lineType,
-                              static_cast<size_t>(commentLines(r->code) * COMMENT_LINE), false);
+                              static_cast<size_t>(commentLines(r->code) * LINE_LEN), false);
     }
     if (st == S_OKAY && hasLevel2(r->code)) {
         st = EngineSetAddress(address, &CurrTask, db);
@@ -475,7 +507,7 @@ SHORT setUpdate(SHORT db, const MemberRow* r, BYTE* b)
 ** the notice name the folder that really held the record. */
 SHORT setDelete(SHORT db, const MemberRow* r, BYTE* b)
 {
-    LONG address = getLong(b + REQMEMBER_ADDRESS);
+    LONG address = GetBlockLong(b + REQMEMBER_ADDRESS);
     SHORT st = EngineSetAddress(address, &CurrTask, db);
     if (st != S_OKAY)
         return st;
@@ -507,7 +539,7 @@ SHORT setDelete(SHORT db, const MemberRow* r, BYTE* b)
 /* dbnSetRead. */
 SHORT setRead(SHORT db, const MemberRow* r, BYTE* b)
 {
-    LONG address = getLong(b + REQMEMBER_ADDRESS);
+    LONG address = GetBlockLong(b + REQMEMBER_ADDRESS);
     SHORT st = EngineSetAddress(address, &CurrTask, db);
     LONG type = 0;
     if (st == S_OKAY)
@@ -520,15 +552,15 @@ SHORT setRead(SHORT db, const MemberRow* r, BYTE* b)
         st = EngineFindOwner(r->ownerSet, &CurrTask, db);
     if (st == S_OKAY)
         st = readOwnerName(db, r, b);
-    if (st != S_OKAY || getShort(b + REQMEMBER_COMMENT) == -1)
+    if (st != S_OKAY || GetBlockShort(b + REQMEMBER_COMMENT) == -1)
         return st;
     st = EngineSetAddress(address, &CurrTask, db);
     if (st == S_OKAY)
         st = EngineMakeOwner(r->commentSet, &CurrTask, db);
     HLOCAL h = 0;
     if (st == S_OKAY)
-        st = readComment(db, r->commentSet, 6, &h);
-    putShort(b + REQMEMBER_COMMENT, static_cast<SHORT>(h));
+        st = readComment(db, r->commentSet, COMMENT_LINES, &h);
+    PutBlockShort(b + REQMEMBER_COMMENT, static_cast<SHORT>(h));
     return st;
 }
 
@@ -559,17 +591,17 @@ SHORT searchRead(SHORT db, LONG keyField, LONG nameField, LONG ownerSet, LONG co
         st = EngineReadRecord(b + REQMEMBER_RECORD, &CurrTask, db);
     if (st != S_OKAY)
         return st;
-    putLong(b + REQMEMBER_ADDRESS, address);
-    SHORT hc = getShort(b + REQMEMBER_COMMENT);
+    PutBlockLong(b + REQMEMBER_ADDRESS, address);
+    SHORT hc = GetBlockShort(b + REQMEMBER_COMMENT);
     if (hc == -1) {
-        putShort(b + REQMEMBER_COMMENT, 0);
+        PutBlockShort(b + REQMEMBER_COMMENT, 0);
         return S_OKAY;
     }
     st = EngineMakeOwner(commentSet, &CurrTask, db);
     HLOCAL h = 0;
     if (st == S_OKAY)
-        st = readComment(db, commentSet, 7, &h);
-    putShort(b + REQMEMBER_COMMENT, static_cast<SHORT>(h));
+        st = readComment(db, commentSet, PROJECT_COMMENT_LINES, &h);
+    PutBlockShort(b + REQMEMBER_COMMENT, static_cast<SHORT>(h));
     return st;
 }
 
@@ -619,18 +651,18 @@ SHORT dbnStatusTranslation(SHORT status)
             return DBV_LIMIT;
         }
         return DBV_OK;
-    case 1:
-    case 2: return DBV_NOTFOUND;
-    case 3: return DBV_DUPLICATE;
+    case S_EOS:
+    case S_NOTFOUND: return DBV_NOTFOUND;
+    case S_DUPLICATE: return DBV_DUPLICATE;
     case 5: return DBV_FAILED;
     case S_INVALIDREQUEST: return DBV_INVALID;
-    case -919: dbnMessageBox(IDS_WRITEERROR); return DBV_FAILED;
-    case -914:
-    case -912: dbnMessageBox(IDS_READERROR); return DBV_FAILED;
-    case -904: dbnMessageBox(IDS_NOMEMORY); return DBV_NOROOM;
-    case -900: dbnMessageBox(IDS_DISKFULL); return DBV_NOROOM;
-    case -35: dbnMessageBox(IDS_DBPATHTOOLONG); return DBV_FAILED;
-    case -4: dbnMessageBox(IDS_DBCORRUPT); return DBV_FAILED;
+    case ENGINE_S_WRITEERROR: dbnMessageBox(IDS_WRITEERROR); return DBV_FAILED;
+    case ENGINE_S_READERROR:
+    case ENGINE_S_READERROR2: dbnMessageBox(IDS_READERROR); return DBV_FAILED;
+    case ENGINE_S_NOMEMORY: dbnMessageBox(IDS_NOMEMORY); return DBV_NOROOM;
+    case ENGINE_S_DISKFULL: dbnMessageBox(IDS_DISKFULL); return DBV_NOROOM;
+    case ENGINE_S_PATHTOOLONG: dbnMessageBox(IDS_DBPATHTOOLONG); return DBV_FAILED;
+    case ENGINE_S_BADDATABASE: dbnMessageBox(IDS_DBCORRUPT); return DBV_FAILED;
     }
     dbnMessageBox(IDS_DBUNEXPECTED);
     return DBV_FAILED;
@@ -644,8 +676,8 @@ SHORT dbnOpen(SHORT slot)
         if (st != S_OKAY)
             return st;
         dbnVistaErrorHandler(1);
-        EngineSetStartupValueA(8, &CurrTask);
-        EngineSetStartupValueB(2, &CurrTask);
+        EngineSetStartupValueA(OPEN_DATABASES_MAX, &CurrTask);
+        EngineSetStartupValueB(STARTUP_VALUE_B, &CurrTask);
         char dir[DBPATH_MAX + 1] = {};
         if (atomDataBaseDirectory == 0) {
             StoreDataBaseDirectory(dir, sizeof dir);
@@ -752,6 +784,90 @@ void dbnEndRun()
     }
 }
 
+/* ---- an item's borrowed comment ---- */
+
+/* After a read of an invoice item: an item that stores no text of its own
+** borrows the comment of its first work form, or of that form's project
+** (a search read, which opens the projects on demand). The slot is open. */
+void dbnGetGroupComments(HLOCAL hBlock, SHORT slot)
+{
+    BYTE* b = static_cast<BYTE*>(LocalLock(hBlock));
+    if (!b)
+        return;
+    auto* item = reinterpret_cast<INVOICEITEM*>(b + REQMEMBER_RECORD);
+    LONG address = GetBlockLong(b + REQMEMBER_ADDRESS);
+    SHORT handle = GetBlockShort(b + REQMEMBER_COMMENT);
+    BYTE flags = item->bCommentFlags;
+    LocalUnlock(hBlock);
+    /* 1. Lines of its own, no comment asked for, or its own text chosen. */
+    if (handle != 0 || (flags & ITEMCOMMENT_OWN))
+        return;
+    /* 2. The item's first form. */
+    SHORT db = dbnSlot[slot].dbnDataBase;
+    if (db < 0)
+        return;
+    LONG type = 0;
+    SHORT st = EngineSetOwner(SET_FM_ITEMFORMS, address, &CurrTask, db);
+    if (st == S_OKAY)
+        st = EngineFirstMember(SET_FM_ITEMFORMS, &CurrTask, db);
+    if (st == S_OKAY)
+        st = EngineGetMemberType(SET_FM_ITEMFORMS, &type, &CurrTask, db);
+    if (st != S_OKAY)
+        return;
+    LONG clientField, projectField, commentSet;
+    switch (type) {
+    case RT_TIMEFORM:
+        clientField = FLD_TIME_CLIENT;
+        projectField = FLD_TIME_PROJECT;
+        commentSet = SET_FM_TIMECOMMENT;
+        break;
+    case RT_FIXEDFORM:
+        clientField = FLD_FIXED_CLIENT;
+        projectField = FLD_FIXED_PROJECT;
+        commentSet = SET_FM_FIXEDCOMMENT;
+        break;
+    case RT_EXPENSEFORM:
+        clientField = FLD_EXPENSE_CLIENT;
+        projectField = FLD_EXPENSE_PROJECT;
+        commentSet = SET_FM_EXPCOMMENT;
+        break;
+    default: return;
+    }
+    HLOCAL borrowed = 0;
+    if (flags & ITEMCOMMENT_PROJECT) {
+        /* 3. The project's comment, by a search read of the project. */
+        HLOCAL hSearch = StoreLocalAlloc(LHND, SEARCH_BLOCK);
+        if (!hSearch)
+            return;
+        BYTE* s = static_cast<BYTE*>(LocalLock(hSearch));
+        PutBlockWord(s, RQ_FINDPROJECT);
+        char text[KEY_LEN + 1] = {};
+        EngineReadField(clientField, text, &CurrTask, db);
+        std::memcpy(s + REQMEMBER_OWNER, text, KEY_LEN);
+        std::memset(text, 0, sizeof text);
+        EngineReadField(projectField, text, &CurrTask, db);
+        std::memcpy(s + REQMEMBER_RECORD, text, KEY_LEN);
+        LocalUnlock(hSearch);
+        dbv_Read(hSearch);
+        s = static_cast<BYTE*>(LocalLock(hSearch));
+        borrowed = static_cast<HLOCAL>(GetBlockShort(s + REQMEMBER_COMMENT));
+        LocalUnlock(hSearch);
+        LocalFree(hSearch);
+    } else {
+        /* 4. The form's own comment, at most six lines. */
+        st = EngineMakeOwner(commentSet, &CurrTask, db);
+        if (st == S_OKAY)
+            readComment(db, commentSet, COMMENT_LINES, &borrowed);
+    }
+    b = static_cast<BYTE*>(LocalLock(hBlock));
+    if (b) {
+        PutBlockShort(b + REQMEMBER_COMMENT, static_cast<SHORT>(borrowed));
+        LocalUnlock(hBlock);
+    } else if (borrowed) {
+        LocalFree(borrowed);
+    }
+}
+
 /* ================= the operations ================= */
 
 SHORT dbv_Open(SHORT slot)
@@ -835,12 +951,12 @@ auto noLists = [] {};
 /* The list work of a replaced or removed name key (plain codes). */
 void deleteNameLists(WORD code, SHORT slot, const char* stored)
 {
-    if (code <= 102) {
+    if (code <= RQ_CLIENT) {
         dbnDeleteKey(slot, stored);
         return;
     }
     dbnDeleteLevel1Key(slot, stored);
-    if (code == 107)
+    if (code == RQ_WIPFOLDER)
         dbnDeleteLevel1Key(SLOT_ITEMS, stored);
 }
 
@@ -850,7 +966,7 @@ SHORT dbv_Write(HLOCAL hBlock)
 {
     return runOperation(hBlock, [](Block& blk, Outcome& o) {
         BYTE* b = blk.b;
-        WORD code = blockCode(b);
+        WORD code = GetBlockWord(b);
         const PlainRow* pr = plainRow(code);
         const MemberRow* mr = memberRow(code);
         if (pr) {
@@ -864,35 +980,35 @@ SHORT dbv_Write(HLOCAL hBlock)
                     return st == S_OKAY ? EngineGetAddress(&address, &CurrTask, db) : st;
                 },
                 [&] { recWriteLists(code, pr->slot, b, address); });
-        } else if (mr && code != 129 && code != 130 && code < 700) {
+        } else if (mr && code != RQ_PAIDINVOICE && code != RQ_INVOICEITEM && code < RQ_ITEMTIMEFORM) {
             /* dbnSetWrite(slot, type, owner key, owner set, comment set, line type) */
             o.ran = true;
             o.st = runStep(mr->slot, -1, true, [&](SHORT db) { return setWrite(db, mr, b); }, [&] {
                 if (hasLevel2(code))
                     dbnInsertNewLevel2Key(mr->slot, code, reinterpret_cast<const char*>(b + REQMEMBER_OWNER),
-                                          getLong(b + REQMEMBER_ADDRESS), b + REQMEMBER_RECORD);
+                                          GetBlockLong(b + REQMEMBER_ADDRESS), b + REQMEMBER_RECORD);
             });
             if (o.st != S_OKAY)
-                putLong(b + REQMEMBER_ADDRESS, 0);
-        } else if (code == 132) {
-            /* dbnDBAWrite(5, 10008, 20012) */
+                PutBlockLong(b + REQMEMBER_ADDRESS, 0);
+        } else if (code == RQ_PAYMENT) {
+            /* dbnDBAWrite(SLOT_UNPAID, RT_PAYMENT, SET_FM_PAYMENTS) */
             LONG address = 0;
             o.ran = true;
             o.st = runStep(
                 SLOT_UNPAID, -1, true,
                 [&](SHORT db) {
-                    SHORT st = EngineSetAddress(getLong(b + REQPAYMENT_INVOICE), &CurrTask, db);
+                    SHORT st = EngineSetAddress(GetBlockLong(b + REQPAYMENT_INVOICE), &CurrTask, db);
                     if (st == S_OKAY)
-                        st = EngineMakeOwner(20012, &CurrTask, db);
+                        st = EngineMakeOwner(SET_FM_PAYMENTS, &CurrTask, db);
                     if (st == S_OKAY)
-                        st = EngineCreateRecord(10008, b + REQPAYMENT_RECORD, &CurrTask, db);
+                        st = EngineCreateRecord(RT_PAYMENT, b + REQPAYMENT_RECORD, &CurrTask, db);
                     if (st == S_OKAY)
                         st = EngineGetAddress(&address, &CurrTask, db);
                     if (st == S_OKAY)
-                        st = EngineConnect(20012, &CurrTask, db);
+                        st = EngineConnect(SET_FM_PAYMENTS, &CurrTask, db);
                     return st;
                 },
-                [&] { putLong(b + REQPAYMENT_ADDRESS, address); });
+                [&] { PutBlockLong(b + REQPAYMENT_ADDRESS, address); });
         }
         o.notice = DBV_ADDED;
     });
@@ -902,7 +1018,7 @@ SHORT dbv_Update(HLOCAL hBlock)
 {
     return runOperation(hBlock, [](Block& blk, Outcome& o) {
         BYTE* b = blk.b;
-        WORD code = blockCode(b);
+        WORD code = GetBlockWord(b);
         const PlainRow* pr = plainRow(code);
         const MemberRow* mr = memberRow(code);
         const FieldRow* fr = fieldRow(kFieldUpdate, sizeof kFieldUpdate / sizeof kFieldUpdate[0], code);
@@ -946,21 +1062,25 @@ SHORT dbv_Update(HLOCAL hBlock)
                         deleteNameLists(code, pr->slot, stored);
                         recWriteLists(code, pr->slot, b, address);
                         o.notice = DBV_ADDED;
-                    } else if (isFolderCode(code) && code != 117) {
+                    } else if (isFolderCode(code) && code != RQ_PROJECTOWNER) {
                         const BYTE* rec = b + REQPLAIN_RECORD;
                         dbnUpdateLevel1Key(pr->slot, reinterpret_cast<const char*>(rec), rec + KEY_LEN,
                                            rec + KEY_LEN + 1);
-                        if (code == 107)
+                        if (code == RQ_WIPFOLDER)
                             dbnUpdateLevel1Key(SLOT_ITEMS, reinterpret_cast<const char*>(rec), rec + KEY_LEN,
                                                rec + KEY_LEN + 1);
                     }
                 });
         } else if (fr) {
-            /* dbnFieldUpdate; 111-113 change the client and then its folder. */
+            /* dbnFieldUpdate; the three colours change the client and then
+            ** its folder of the drawer (slot, folder key, colour field). */
             static const LONG kFolder[3][3] = {
-                {SLOT_WIP, 3000, 3001}, {SLOT_UNPAID, 4000, 4001}, {SLOT_PAID, 5000, 5001}};
-            bool twoStep = code >= 111 && code <= 113;
-            SHORT folderSlot = twoStep ? static_cast<SHORT>(kFolder[code - 111][0]) : -1;
+                {SLOT_WIP, KEY_WIPFOLDER, FLD_WIPFOLDER_COLOUR},
+                {SLOT_UNPAID, KEY_UNPAIDFOLDER, FLD_UNPAIDFOLDER_COLOUR},
+                {SLOT_PAID, KEY_PAIDFOLDER, FLD_PAIDFOLDER_COLOUR}};
+            bool twoStep = code >= RQ_WIPCOLOUR && code <= RQ_PAIDCOLOUR;
+            int drawer = code - RQ_WIPCOLOUR;
+            SHORT folderSlot = twoStep ? static_cast<SHORT>(kFolder[drawer][0]) : -1;
             size_t value = 0;
             char oldName[KEY_LEN] = {};
             o.ran = true;
@@ -968,15 +1088,15 @@ SHORT dbv_Update(HLOCAL hBlock)
                 fr->slot, folderSlot, false,
                 [&](SHORT db) {
                     SHORT st = positionField(db, fr, b, &value);
-                    if (st == S_OKAY && code == 119)
-                        st = EngineReadField(0, oldName, &CurrTask, db);
+                    if (st == S_OKAY && code == RQ_RENAMEPROJECTOWNER)
+                        st = EngineReadField(FLD_PROJECTOWNER_NAME, oldName, &CurrTask, db);
                     if (st == S_OKAY)
                         st = EngineWriteField(fr->field, b + value, &CurrTask, db);
                     if (st == S_OKAY && twoStep) {
                         SHORT fdb = dbnSlot[folderSlot].dbnDataBase;
-                        st = EngineFindKey(kFolder[code - 111][1], b + REQFIELDKEY_KEY, &CurrTask, fdb);
+                        st = EngineFindKey(kFolder[drawer][1], b + REQFIELDKEY_KEY, &CurrTask, fdb);
                         if (st == S_OKAY)
-                            st = EngineWriteField(kFolder[code - 111][2], b + value, &CurrTask, fdb);
+                            st = EngineWriteField(kFolder[drawer][2], b + value, &CurrTask, fdb);
                     }
                     return st;
                 },
@@ -986,24 +1106,24 @@ SHORT dbv_Update(HLOCAL hBlock)
                         dbnUpdateLevel1Key(folderSlot, key, b + value, nullptr);
                         if (folderSlot == SLOT_WIP)
                             dbnUpdateLevel1Key(SLOT_ITEMS, key, b + value, nullptr);
-                    } else if (code == 114) {
+                    } else if (code == RQ_WIPFOLDERFLAGS) {
                         dbnUpdateLevel1Key(SLOT_WIP, key, nullptr, b + value);
                         dbnUpdateLevel1Key(SLOT_ITEMS, key, nullptr, b + value);
-                    } else if (code == 119) {
+                    } else if (code == RQ_RENAMEPROJECTOWNER) {
                         /* The project owner is renamed: its folder entry
                         ** moves to its new place with its projects. */
                         dbnRenameLevel1Key(SLOT_PRJ, oldName, reinterpret_cast<const char*>(b + value));
                     }
                 });
-        } else if (mr && code != 129 && code != 130 && code < 700) {
+        } else if (mr && code != RQ_PAIDINVOICE && code != RQ_INVOICEITEM && code < RQ_ITEMTIMEFORM) {
             /* dbnSetUpdate(slot, comment set, line type) */
             o.ran = true;
             o.st = runStep(mr->slot, -1, false, [&](SHORT db) { return setUpdate(db, mr, b); }, [&] {
                 if (hasLevel2(code))
                     dbnUpdateLevel2Key(mr->slot, code, reinterpret_cast<const char*>(b + REQMEMBER_OWNER),
-                                       getLong(b + REQMEMBER_ADDRESS), b + REQMEMBER_RECORD);
+                                       GetBlockLong(b + REQMEMBER_ADDRESS), b + REQMEMBER_RECORD);
             });
-            if (code != 126 && code != 128)
+            if (code != RQ_WIPINVOICE && code != RQ_UNPAIDINVOICE)
                 o.notice = DBV_ADDED;
         }
     });
@@ -1013,7 +1133,7 @@ SHORT dbv_Delete(HLOCAL hBlock)
 {
     return runOperation(hBlock, [](Block& blk, Outcome& o) {
         BYTE* b = blk.b;
-        WORD code = blockCode(b);
+        WORD code = GetBlockWord(b);
         const PlainRow* pr = plainRow(code);
         const MemberRow* mr = memberRow(code);
         if (pr && !isSingle(pr)) {
@@ -1029,13 +1149,13 @@ SHORT dbv_Delete(HLOCAL hBlock)
                     return st == S_OKAY ? EngineDelete(&CurrTask, db) : st;
                 },
                 [&] { deleteNameLists(code, pr->slot, stored); });
-        } else if (mr && code != 128) {
+        } else if (mr && code != RQ_UNPAIDINVOICE) {
             /* dbnSetDelete(slot, owner set, comment set) */
             o.ran = true;
             o.st = runStep(mr->slot, -1, false, [&](SHORT db) { return setDelete(db, mr, b); }, [&] {
                 if (hasLevel2(code))
                     dbnDeleteLevel2Key(mr->slot, reinterpret_cast<const char*>(b + REQMEMBER_OWNER),
-                                       getLong(b + REQMEMBER_ADDRESS));
+                                       GetBlockLong(b + REQMEMBER_ADDRESS));
             });
         }
         o.notice = DBV_DELETED;
@@ -1046,16 +1166,16 @@ SHORT dbv_Read(HLOCAL hBlock)
 {
     return runOperation(hBlock, [hBlock](Block& blk, Outcome& o) {
         BYTE* b = blk.b;
-        WORD code = blockCode(b);
+        WORD code = GetBlockWord(b);
         const PlainRow* pr = plainRow(code);
-        const MemberRow* mr = code == 126 ? nullptr : memberRow(code);
+        const MemberRow* mr = code == RQ_WIPINVOICE ? nullptr : memberRow(code);
         const FieldRow* fr = fieldRow(kFieldRead, sizeof kFieldRead / sizeof kFieldRead[0], code);
         SHORT slot = pr ? pr->slot
                    : fr ? fr->slot
                    : mr ? mr->slot
-                   : code == 123 ? SLOT_PRJ
-                   : code == 126 ? SLOT_WIP
-                   : code == 132 ? SLOT_UNPAID
+                   : code == RQ_FINDPROJECT ? SLOT_PRJ
+                   : code == RQ_WIPINVOICE ? SLOT_WIP
+                   : code == RQ_PAYMENT ? SLOT_UNPAID
                                  : -1;
         if (slot < 0)
             return;
@@ -1080,32 +1200,32 @@ SHORT dbv_Read(HLOCAL hBlock)
                         EngineReadField(fr->field, b + value, &CurrTask, db);
                     return st;
                 }
-                if (code == 123)
-                    return searchRead(db, 0, 1000, 20000, 20001, b);
-                if (code == 126)
-                    return searchRead(db, 3000, -1, 20009, 20004, b);
-                if (code == 132) {
-                    /* dbnDBARead(5, 20012) */
+                if (code == RQ_FINDPROJECT)
+                    return searchRead(db, KEY_PROJECTOWNER, FLD_PROJECT_NAME, SET_PRJ_PROJECTS, SET_PRJ_COMMENT, b);
+                if (code == RQ_WIPINVOICE)
+                    return searchRead(db, KEY_WIPFOLDER, -1, SET_FM_WIPINVOICE, SET_FM_INVOICECOMMENT, b);
+                if (code == RQ_PAYMENT) {
+                    /* dbnDBARead(SLOT_UNPAID, SET_FM_PAYMENTS) */
                     LONG owner = 0, type = 0;
-                    SHORT st = EngineSetAddress(getLong(b + REQPAYMENT_ADDRESS), &CurrTask, db);
+                    SHORT st = EngineSetAddress(GetBlockLong(b + REQPAYMENT_ADDRESS), &CurrTask, db);
                     if (st == S_OKAY)
                         st = EngineGetRecordType(&type, &CurrTask, db);
-                    if (st == S_OKAY && type != 10008)
+                    if (st == S_OKAY && type != RT_PAYMENT)
                         st = S_NOTFOUND;
                     if (st == S_OKAY)
                         st = EngineReadRecord(b + REQPAYMENT_RECORD, &CurrTask, db);
                     if (st == S_OKAY)
-                        st = EngineFindOwner(20012, &CurrTask, db);
+                        st = EngineFindOwner(SET_FM_PAYMENTS, &CurrTask, db);
                     if (st == S_OKAY)
                         st = EngineGetAddress(&owner, &CurrTask, db);
                     if (st == S_OKAY)
-                        putLong(b + REQPAYMENT_INVOICE, owner);
+                        PutBlockLong(b + REQPAYMENT_INVOICE, owner);
                     return st;
                 }
                 return setRead(db, mr, b);
             },
             [&] {
-                if (code == 115 || code == 130) {
+                if (code == RQ_WIPITEM || code == RQ_INVOICEITEM) {
                     /* An item without a comment of its own borrows one; the
                     ** slot is still open here. */
                     blk.unlock();
@@ -1124,16 +1244,21 @@ SHORT dbv_MoveRecord(LONG address, HLOCAL hBlock, SHORT operation)
         LONG folderKey;  /* the new owner is found by this key and the owner name; 0: `address` */
     };
     static const MoveRow kMove[8] = {
-        {SLOT_WIP, 20000, 20006, 0},    {SLOT_WIP, 20006, 20000, 0},    {SLOT_WIP, 20008, 20005, 0},
-        {SLOT_UNPAID, 20009, 20010, 4000}, {SLOT_PAID, 20010, 20011, 5000}, {SLOT_WIP, 20005, 20008, 3000},
-        {SLOT_PAID, 20009, 20011, 5000}, {SLOT_PAID, 20011, 20010, 4000},
+        {SLOT_WIP, SET_FM_WIPFORMS, SET_FM_ITEMFORMS, 0},                    /* MOVE_FORMTOITEM */
+        {SLOT_WIP, SET_FM_ITEMFORMS, SET_FM_WIPFORMS, 0},                    /* MOVE_FORMTOWIP */
+        {SLOT_WIP, SET_FM_WIPITEMS, SET_FM_INVOICEITEMS, 0},                 /* MOVE_ITEMTOINVOICE */
+        {SLOT_UNPAID, SET_FM_WIPINVOICE, SET_FM_UNPAID, KEY_UNPAIDFOLDER},   /* MOVE_INPROCESSTOUNPAID */
+        {SLOT_PAID, SET_FM_UNPAID, SET_FM_PAID, KEY_PAIDFOLDER},             /* MOVE_UNPAIDTOPAID */
+        {SLOT_WIP, SET_FM_INVOICEITEMS, SET_FM_WIPITEMS, KEY_WIPFOLDER},     /* MOVE_ITEMTOINPROCESS */
+        {SLOT_PAID, SET_FM_WIPINVOICE, SET_FM_PAID, KEY_PAIDFOLDER},         /* MOVE_INPROCESSTOPAID */
+        {SLOT_PAID, SET_FM_PAID, SET_FM_UNPAID, KEY_UNPAIDFOLDER},           /* MOVE_PAIDTOUNPAID */
     };
-    if (operation < 0 || operation > 7)
+    if (operation < MOVE_FORMTOITEM || operation > MOVE_PAIDTOUNPAID)
         return DBV_INVALID;
     return runOperation(hBlock, [&](Block& blk, Outcome& o) {
         BYTE* b = blk.b;
         const MoveRow& m = kMove[operation];
-        LONG record = getLong(b + REQMEMBER_ADDRESS);
+        LONG record = GetBlockLong(b + REQMEMBER_ADDRESS);
         char oldOwner[KEY_LEN] = {}, newOwner[KEY_LEN] = {};
         BYTE rec[RECORD_MAX] = {};
         o.ran = true;   /* the backup flag is set in every case */
@@ -1154,7 +1279,10 @@ SHORT dbv_MoveRecord(LONG address, HLOCAL hBlock, SHORT operation)
                     if (st == S_OKAY)
                         st = EngineFindOwner(m.from, &CurrTask, db);
                     if (st == S_OKAY)
-                        st = EngineReadField(m.from == 20000 ? 3000 : (m.from == 20010 ? 4000 : 5000), oldOwner,
+                        st = EngineReadField(m.from == SET_FM_WIPFORMS  ? FLD_WIPFOLDER_NAME
+                                             : m.from == SET_FM_UNPAID ? FLD_UNPAIDFOLDER_NAME
+                                                                       : FLD_PAIDFOLDER_NAME,
+                                             oldOwner,
                                              &CurrTask, db);
                 }
                 if (st == S_OKAY)
@@ -1162,7 +1290,7 @@ SHORT dbv_MoveRecord(LONG address, HLOCAL hBlock, SHORT operation)
                 if (st == S_OKAY && operation == 1) {
                     st = EngineSetAddress(owner, &CurrTask, db);
                     if (st == S_OKAY)
-                        st = EngineReadField(3000, newOwner, &CurrTask, db);
+                        st = EngineReadField(FLD_WIPFOLDER_NAME, newOwner, &CurrTask, db);
                 }
                 if (st == S_OKAY && operation != 2 && operation != 5) {
                     st = EngineSetAddress(record, &CurrTask, db);
@@ -1180,32 +1308,32 @@ SHORT dbv_MoveRecord(LONG address, HLOCAL hBlock, SHORT operation)
                     dbnInformRegisteredWindows(b, DBV_DELETED);
                     break;
                 case 1:
-                    dbnInsertNewLevel2Key(SLOT_WIP, blockCode(b), newOwner, record, rec);
+                    dbnInsertNewLevel2Key(SLOT_WIP, GetBlockWord(b), newOwner, record, rec);
                     std::memcpy(b + REQMEMBER_OWNER, newOwner, KEY_LEN);
                     dbnInformRegisteredWindows(b, DBV_ADDED);
                     break;
                 case 3:
-                    setBlockCode(b, 128);
-                    dbnInsertNewLevel2Key(SLOT_UNPAID, 128, owner, record, rec);
+                    PutBlockWord(b, RQ_UNPAIDINVOICE);
+                    dbnInsertNewLevel2Key(SLOT_UNPAID, RQ_UNPAIDINVOICE, owner, record, rec);
                     dbnInformRegisteredWindows(b, DBV_ADDED);
                     break;
                 case 4:
                     /* The invoice leaves the unpaid list as it joins the paid
                     ** one, as the move back (7) does the other way. */
-                    setBlockCode(b, 128);
+                    PutBlockWord(b, RQ_UNPAIDINVOICE);
                     dbnDeleteLevel2Key(SLOT_UNPAID, oldOwner, record);
                     dbnInformRegisteredWindows(b, DBV_DELETED);
                     [[fallthrough]];
                 case 6:
-                    setBlockCode(b, 129);
-                    dbnInsertNewLevel2Key(SLOT_PAID, 129, owner, record, rec);
+                    PutBlockWord(b, RQ_PAIDINVOICE);
+                    dbnInsertNewLevel2Key(SLOT_PAID, RQ_PAIDINVOICE, owner, record, rec);
                     dbnInformRegisteredWindows(b, DBV_ADDED);
                     break;
                 case 7:
-                    setBlockCode(b, 128);
-                    dbnInsertNewLevel2Key(SLOT_UNPAID, 128, owner, record, rec);
+                    PutBlockWord(b, RQ_UNPAIDINVOICE);
+                    dbnInsertNewLevel2Key(SLOT_UNPAID, RQ_UNPAIDINVOICE, owner, record, rec);
                     dbnInformRegisteredWindows(b, DBV_ADDED);
-                    setBlockCode(b, 129);
+                    PutBlockWord(b, RQ_PAIDINVOICE);
                     dbnDeleteLevel2Key(SLOT_PAID, oldOwner, record);
                     dbnInformRegisteredWindows(b, DBV_DELETED);
                     break;

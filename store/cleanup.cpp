@@ -1,8 +1,7 @@
 /*
 ** Clean-up and reversals: the orphan clean-up that period closing runs, the
 ** dissolving of an invoice item, the reversal of a paid invoice's payments,
-** the deletion of a paid invoice with all that hangs from it, and the
-** comment an invoice item borrows from its first form or its project.
+** and the deletion of a paid invoice with all that hangs from it.
 **
 ** They call the engine directly with its currency rules and hand every
 ** record whose lists and windows must follow to the access layer, so the
@@ -15,6 +14,7 @@
 */
 #include "store/cleanup.h"
 
+#include "store/block_bytes.h"
 #include "store/dbn.h"
 #include "store/engine/engine.h"
 #include "store/records.h"
@@ -26,24 +26,8 @@
 
 namespace {
 
-constexpr UINT MEMBER_BLOCK = 221;     /* a member block big enough for any form */
+constexpr UINT MEMBER_BLOCK = sizeof(REQTIMEFORM); /* a member block big enough for any form */
 constexpr UINT SHORT_BLOCK = 40;       /* code, name and a folder record or a value */
-constexpr UINT SEARCH_BLOCK = 82;      /* code 123: owner, address, handle, project name */
-
-void putWord(BYTE* p, WORD v) { std::memcpy(p, &v, sizeof v); }
-void putLong(BYTE* p, LONG v) { std::memcpy(p, &v, sizeof v); }
-LONG getLong(const BYTE* p)
-{
-    LONG v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-SHORT getShort(const BYTE* p)
-{
-    SHORT v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
 
 /* Sets code and address of a member block, then hands it to dbv_Delete. */
 SHORT deleteMember(HLOCAL hBlock, WORD code, LONG address)
@@ -51,9 +35,9 @@ SHORT deleteMember(HLOCAL hBlock, WORD code, LONG address)
     BYTE* b = static_cast<BYTE*>(LocalLock(hBlock));
     if (!b)
         return DBV_NOROOM;
-    putWord(b, code);
-    putLong(b + REQMEMBER_ADDRESS, address);
-    putWord(b + REQMEMBER_COMMENT, 0);
+    PutBlockWord(b, code);
+    PutBlockLong(b + REQMEMBER_ADDRESS, address);
+    PutBlockWord(b + REQMEMBER_COMMENT, 0);
     LocalUnlock(hBlock);
     return dbv_Delete(hBlock);
 }
@@ -74,12 +58,15 @@ SHORT unlinkAllMembers(SHORT db, LONG set, LONG owner)
     return dbnEndTransaction(open, st);
 }
 
-/* The request code of a work form of record type `type`, `base` 600 or 700. */
-WORD formCode(LONG type, WORD base)
+/* The request code of a work form of record type `type`, in the work in
+** process (inItem false) or in an invoice item; 0 for another type. */
+WORD formCode(LONG type, bool inItem)
 {
-    if (type == 10000) return base;
-    if (type == 10001) return static_cast<WORD>(base + 2);
-    if (type == 10002) return static_cast<WORD>(base + 1);
+    switch (type) {
+    case RT_TIMEFORM: return inItem ? RQ_ITEMTIMEFORM : RQ_WIPTIMEFORM;
+    case RT_FIXEDFORM: return inItem ? RQ_ITEMFIXEDFORM : RQ_WIPFIXEDFORM;
+    case RT_EXPENSEFORM: return inItem ? RQ_ITEMEXPENSEFORM : RQ_WIPEXPENSEFORM;
+    }
     return 0;
 }
 
@@ -96,13 +83,20 @@ SHORT dbv_CleanUp()
         bool unlink;       /* deleted with EngineUnlinkAndDelete */
     };
     static const Pass kPasses[14] = {
-        {10003, true, {20000, 20008, 20009}, false}, {10004, true, {20010, 0, 0}, false},
-        {10005, true, {20011, 0, 0}, false},         {10007, false, {20009, 20010, 20011}, true},
-        {10006, false, {20008, 20005, 0}, true},     {10000, false, {20000, 20006, 0}, true},
-        {10001, false, {20000, 20006, 0}, true},     {10002, false, {20000, 20006, 0}, true},
-        {10008, false, {20012, 0, 0}, true},         {10013, false, {20004, 0, 0}, true},
-        {10012, false, {20007, 0, 0}, true},         {10009, false, {20001, 0, 0}, true},
-        {10011, false, {20003, 0, 0}, true},         {10010, false, {20002, 0, 0}, true},
+        {RT_WIPFOLDER, true, {SET_FM_WIPFORMS, SET_FM_WIPITEMS, SET_FM_WIPINVOICE}, false},
+        {RT_UNPAIDFOLDER, true, {SET_FM_UNPAID, 0, 0}, false},
+        {RT_PAIDFOLDER, true, {SET_FM_PAID, 0, 0}, false},
+        {RT_INVOICE, false, {SET_FM_WIPINVOICE, SET_FM_UNPAID, SET_FM_PAID}, true},
+        {RT_INVOICEITEM, false, {SET_FM_WIPITEMS, SET_FM_INVOICEITEMS, 0}, true},
+        {RT_TIMEFORM, false, {SET_FM_WIPFORMS, SET_FM_ITEMFORMS, 0}, true},
+        {RT_FIXEDFORM, false, {SET_FM_WIPFORMS, SET_FM_ITEMFORMS, 0}, true},
+        {RT_EXPENSEFORM, false, {SET_FM_WIPFORMS, SET_FM_ITEMFORMS, 0}, true},
+        {RT_PAYMENT, false, {SET_FM_PAYMENTS, 0, 0}, true},
+        {RT_INVOICELINE, false, {SET_FM_INVOICECOMMENT, 0, 0}, true},
+        {RT_ITEMLINE, false, {SET_FM_ITEMCOMMENT, 0, 0}, true},
+        {RT_TIMELINE, false, {SET_FM_TIMECOMMENT, 0, 0}, true},
+        {RT_FIXEDLINE, false, {SET_FM_FIXEDCOMMENT, 0, 0}, true},
+        {RT_EXPENSELINE, false, {SET_FM_EXPCOMMENT, 0, 0}, true},
     };
     BOOL opened = FALSE;
     SHORT st = dbnOpenOnDemand(SLOT_WIP, &opened);
@@ -170,9 +164,9 @@ SHORT dbv_ReverseMove(LONG itemAddress, SHORT mode)
         /* 4. Every form of the item goes back to its folder's work in process. */
         result = DBV_OK;
         for (;;) {
-            st = EngineSetOwner(20006, itemAddress, &CurrTask, db);
+            st = EngineSetOwner(SET_FM_ITEMFORMS, itemAddress, &CurrTask, db);
             if (st == S_OKAY)
-                st = EngineFirstMember(20006, &CurrTask, db);
+                st = EngineFirstMember(SET_FM_ITEMFORMS, &CurrTask, db);
             if (st == S_EOS)
                 break;
             BYTE* b = static_cast<BYTE*>(LocalLock(hBlock));
@@ -183,21 +177,21 @@ SHORT dbv_ReverseMove(LONG itemAddress, SHORT mode)
             if (st == S_OKAY)
                 st = EngineGetAddress(&address, &CurrTask, db);
             if (st == S_OKAY)
-                st = EngineGetMemberType(20006, &type, &CurrTask, db);
+                st = EngineGetMemberType(SET_FM_ITEMFORMS, &type, &CurrTask, db);
             if (st == S_OKAY)
-                st = EngineOwnerToCurrent(20006, &CurrTask, db);
+                st = EngineOwnerToCurrent(SET_FM_ITEMFORMS, &CurrTask, db);
             if (st == S_OKAY)
-                st = EngineFindOwner(20008, &CurrTask, db);
+                st = EngineFindOwner(SET_FM_WIPITEMS, &CurrTask, db);
             if (st == S_OKAY)
-                st = EngineReadField(3000, owner, &CurrTask, db);
+                st = EngineReadField(FLD_WIPFOLDER_NAME, owner, &CurrTask, db);
             if (st == S_OKAY)
                 st = EngineGetAddress(&folder, &CurrTask, db);
-            if (st == S_OKAY && !formCode(type, 600))
+            if (st == S_OKAY && !formCode(type, false))
                 st = S_INVALIDREQUEST;
             if (st == S_OKAY) {
-                putWord(b, formCode(type, 600));
-                putLong(b + REQMEMBER_ADDRESS, address);
-                putWord(b + REQMEMBER_COMMENT, 0);
+                PutBlockWord(b, formCode(type, false));
+                PutBlockLong(b + REQMEMBER_ADDRESS, address);
+                PutBlockWord(b + REQMEMBER_COMMENT, 0);
                 std::memcpy(b + REQMEMBER_OWNER, owner, KEY_LEN);
             }
             LocalUnlock(hBlock);
@@ -212,7 +206,7 @@ SHORT dbv_ReverseMove(LONG itemAddress, SHORT mode)
         }
         /* 5. The item itself, unless a form stayed behind. */
         if (result == DBV_OK)
-            result = deleteMember(hBlock, 115, itemAddress);
+            result = deleteMember(hBlock, RQ_WIPITEM, itemAddress);
         /* 6. */
         LocalFree(hBlock);
     }
@@ -240,7 +234,7 @@ SHORT dbv_ReversePayments(HLOCAL hInvoiceBlock)
             dbnCloseOnDemand(SLOT_PAID);
         return DBV_INVALID;
     }
-    LONG invoice = getLong(b + REQMEMBER_ADDRESS);
+    LONG invoice = GetBlockLong(b + REQMEMBER_ADDRESS);
     char client[KEY_LEN];
     std::memcpy(client, b + REQMEMBER_OWNER, KEY_LEN);
     LocalUnlock(hInvoiceBlock);
@@ -250,12 +244,12 @@ SHORT dbv_ReversePayments(HLOCAL hInvoiceBlock)
     /* 2. The paid folder that holds the invoice. */
     st = EngineSetAddress(invoice, &CurrTask, db);
     if (st == S_OKAY)
-        st = EngineFindOwner(20011, &CurrTask, db);
+        st = EngineFindOwner(SET_FM_PAID, &CurrTask, db);
     if (st == S_OKAY)
         st = EngineGetAddress(&paidFolder, &CurrTask, db);
     /* 3. Every payment, write-off and credit goes. */
     if (st == S_OKAY)
-        st = unlinkAllMembers(db, 20012, invoice);
+        st = unlinkAllMembers(db, SET_FM_PAYMENTS, invoice);
     result = dbnStatusTranslation(st);
     if (st == S_OKAY) {
         /* 4. The client's unpaid folder, made when it is missing. */
@@ -264,7 +258,7 @@ SHORT dbv_ReversePayments(HLOCAL hInvoiceBlock)
         result = DBV_NOROOM;
         if (hFolder) {
             BYTE* f = static_cast<BYTE*>(LocalLock(hFolder));
-            putWord(f, 127);
+            PutBlockWord(f, RQ_UNPAIDFOLDER);
             std::memcpy(f + REQPLAIN_RECORD, client, KEY_LEN);
             LocalUnlock(hFolder);
             result = dbv_Read(hFolder);
@@ -274,14 +268,14 @@ SHORT dbv_ReversePayments(HLOCAL hInvoiceBlock)
                     result = DBV_NOROOM;
                 } else {
                     BYTE* c = static_cast<BYTE*>(LocalLock(hColour));
-                    putWord(c, 112);
+                    PutBlockWord(c, RQ_UNPAIDCOLOUR);
                     std::memcpy(c + REQFIELDKEY_KEY, client, KEY_LEN);
                     LocalUnlock(hColour);
                     result = dbv_Read(hColour);
                     if (result == DBV_OK) {
                         c = static_cast<BYTE*>(LocalLock(hColour));
                         f = static_cast<BYTE*>(LocalLock(hFolder));
-                        f[REQPLAIN_RECORD + KEY_LEN] = c[REQFIELDKEY_KEY + KEY_LEN];
+                        f[REQPLAIN_RECORD + offsetof(FOLDER, bColour)] = c[REQFIELDKEY_VALUE];
                         LocalUnlock(hFolder);
                         LocalUnlock(hColour);
                         result = dbv_Write(hFolder);
@@ -297,7 +291,7 @@ SHORT dbv_ReversePayments(HLOCAL hInvoiceBlock)
             if (result == DBV_OK || result == DBV_LIMIT) {
                 b = static_cast<BYTE*>(LocalLock(hInvoiceBlock));
                 auto* inv = reinterpret_cast<INVOICE*>(b + REQMEMBER_RECORD);
-                putWord(b, 128);
+                PutBlockWord(b, RQ_UNPAIDINVOICE);
                 std::memset(inv->achPaidDate, 0, sizeof inv->achPaidDate);
                 inv->lPayments = 0;
                 inv->lWriteOffs = 0;
@@ -306,11 +300,11 @@ SHORT dbv_ReversePayments(HLOCAL hInvoiceBlock)
             }
             /* 6. The paid folder goes when it holds no invoice any more. */
             if (result == DBV_OK || result == DBV_LIMIT) {
-                st = EngineSetOwner(20011, paidFolder, &CurrTask, db);
-                if (st == S_OKAY && EngineFirstMember(20011, &CurrTask, db) == S_EOS) {
+                st = EngineSetOwner(SET_FM_PAID, paidFolder, &CurrTask, db);
+                if (st == S_OKAY && EngineFirstMember(SET_FM_PAID, &CurrTask, db) == S_EOS) {
                     BYTE* f = static_cast<BYTE*>(LocalLock(hFolder));
                     std::memset(f, 0, SHORT_BLOCK);
-                    putWord(f, 135);
+                    PutBlockWord(f, RQ_PAIDFOLDER);
                     std::memcpy(f + REQPLAIN_RECORD, client, KEY_LEN);
                     LocalUnlock(hFolder);
                     result = dbv_Delete(hFolder);
@@ -340,32 +334,32 @@ SHORT dbnDeleteInvoice(LONG invoiceAddress, SHORT slot, HLOCAL hBlock)
         return dbnStatusTranslation(st);
     SHORT db = dbnSlot[slot].dbnDataBase;
     /* 1. The payments. */
-    SHORT result = dbnStatusTranslation(unlinkAllMembers(db, 20012, invoiceAddress));
+    SHORT result = dbnStatusTranslation(unlinkAllMembers(db, SET_FM_PAYMENTS, invoiceAddress));
     /* 2. Each item with its forms. */
     while (result == DBV_OK) {
-        st = EngineSetOwner(20005, invoiceAddress, &CurrTask, db);
+        st = EngineSetOwner(SET_FM_INVOICEITEMS, invoiceAddress, &CurrTask, db);
         if (st == S_OKAY)
-            st = EngineFirstMember(20005, &CurrTask, db);
+            st = EngineFirstMember(SET_FM_INVOICEITEMS, &CurrTask, db);
         if (st == S_EOS)
             break;
         LONG item = 0;
         if (st == S_OKAY)
             st = EngineGetAddress(&item, &CurrTask, db);
         if (st == S_OKAY)
-            st = EngineMakeOwner(20006, &CurrTask, db);
-        while (st == S_OKAY && (st = EngineFirstMember(20006, &CurrTask, db)) == S_OKAY) {
+            st = EngineMakeOwner(SET_FM_ITEMFORMS, &CurrTask, db);
+        while (st == S_OKAY && (st = EngineFirstMember(SET_FM_ITEMFORMS, &CurrTask, db)) == S_OKAY) {
             LONG type = 0, form = 0;
             st = EngineGetRecordType(&type, &CurrTask, db);
             if (st == S_OKAY)
                 st = EngineGetAddress(&form, &CurrTask, db);
-            if (st == S_OKAY && !formCode(type, 700))
+            if (st == S_OKAY && !formCode(type, true))
                 st = S_INVALIDREQUEST;
             if (st != S_OKAY)
                 break;
-            result = deleteMember(hBlock, formCode(type, 700), form);
+            result = deleteMember(hBlock, formCode(type, true), form);
             if (result != DBV_OK)
                 break;   /* it would come first again: end the walk */
-            st = EngineSetOwner(20006, item, &CurrTask, db);
+            st = EngineSetOwner(SET_FM_ITEMFORMS, item, &CurrTask, db);
         }
         if (result != DBV_OK)
             break;
@@ -373,95 +367,14 @@ SHORT dbnDeleteInvoice(LONG invoiceAddress, SHORT slot, HLOCAL hBlock)
             result = dbnStatusTranslation(st);
             break;
         }
-        result = deleteMember(hBlock, 130, item);
+        result = deleteMember(hBlock, RQ_INVOICEITEM, item);
     }
     if (result == DBV_OK && st != S_EOS && st != S_OKAY)
         result = dbnStatusTranslation(st);
     /* 3. The invoice itself. */
     if (result == DBV_OK)
-        result = deleteMember(hBlock, 129, invoiceAddress);
+        result = deleteMember(hBlock, RQ_PAIDINVOICE, invoiceAddress);
     if (opened)
         dbnCloseOnDemand(slot);
     return result;
-}
-
-/* ---- an item's borrowed comment ---- */
-
-void dbnGetGroupComments(HLOCAL hBlock, SHORT slot)
-{
-    BYTE* b = static_cast<BYTE*>(LocalLock(hBlock));
-    if (!b)
-        return;
-    auto* item = reinterpret_cast<INVOICEITEM*>(b + REQMEMBER_RECORD);
-    LONG address = getLong(b + REQMEMBER_ADDRESS);
-    SHORT handle = getShort(b + REQMEMBER_COMMENT);
-    BYTE flags = item->bCommentFlags;
-    LocalUnlock(hBlock);
-    /* 1. */
-    if (handle != 0 || (flags & 0x10))
-        return;
-    /* 2. The item's first form. */
-    SHORT db = dbnSlot[slot].dbnDataBase;
-    if (db < 0)
-        return;
-    LONG type = 0;
-    SHORT st = EngineSetOwner(20006, address, &CurrTask, db);
-    if (st == S_OKAY)
-        st = EngineFirstMember(20006, &CurrTask, db);
-    if (st == S_OKAY)
-        st = EngineGetMemberType(20006, &type, &CurrTask, db);
-    if (st != S_OKAY)
-        return;
-    LONG clientField, projectField, commentSet;
-    switch (type) {
-    case 10000: clientField = 0; projectField = 1; commentSet = 20001; break;
-    case 10001: clientField = 1000; projectField = 1001; commentSet = 20003; break;
-    case 10002: clientField = 2000; projectField = 2001; commentSet = 20002; break;
-    default: return;
-    }
-    HLOCAL borrowed = 0;
-    if (flags & 0x20) {
-        /* 3. The project's comment, by a search read of the project. */
-        HLOCAL hSearch = StoreLocalAlloc(LHND, SEARCH_BLOCK);
-        if (!hSearch)
-            return;
-        BYTE* s = static_cast<BYTE*>(LocalLock(hSearch));
-        putWord(s, 123);
-        char text[KEY_LEN + 1] = {};
-        EngineReadField(clientField, text, &CurrTask, db);
-        std::memcpy(s + REQMEMBER_OWNER, text, KEY_LEN);
-        std::memset(text, 0, sizeof text);
-        EngineReadField(projectField, text, &CurrTask, db);
-        std::memcpy(s + REQMEMBER_RECORD, text, KEY_LEN);
-        LocalUnlock(hSearch);
-        dbv_Read(hSearch);
-        s = static_cast<BYTE*>(LocalLock(hSearch));
-        borrowed = static_cast<HLOCAL>(getShort(s + REQMEMBER_COMMENT));
-        LocalUnlock(hSearch);
-        LocalFree(hSearch);
-    } else {
-        /* 4. The form's own comment, at most six lines. */
-        st = EngineMakeOwner(commentSet, &CurrTask, db);
-        if (st == S_OKAY)
-            st = EngineFirstMember(commentSet, &CurrTask, db);
-        if (st == S_OKAY) {
-            borrowed = StoreLocalAlloc(LHND, 480);
-            if (borrowed) {
-                char* text = static_cast<char*>(LocalLock(borrowed));
-                for (int i = 0; i < 6 && st == S_OKAY; ++i) {
-                    st = EngineReadRecord(text + i * 80, &CurrTask, db);
-                    if (st == S_OKAY)
-                        st = EngineNextMember(commentSet, &CurrTask, db);
-                }
-                LocalUnlock(borrowed);
-            }
-        }
-    }
-    b = static_cast<BYTE*>(LocalLock(hBlock));
-    if (b) {
-        std::memcpy(b + REQMEMBER_COMMENT, &borrowed, sizeof(SHORT));
-        LocalUnlock(hBlock);
-    } else if (borrowed) {
-        LocalFree(borrowed);
-    }
 }

@@ -29,6 +29,3 @@ SHORT dbv_ReversePayments(HLOCAL hInvoiceBlock);
 ** or the result of the step that could not be done (the walk ends there). */
 SHORT dbnDeleteInvoice(LONG invoiceAddress, SHORT slot, HLOCAL hBlock);
 
-/* After a read of an invoice item (115, 130): an item without a comment of
-** its own borrows the comment of its first work form or of its project. */
-void dbnGetGroupComments(HLOCAL hBlock, SHORT slot);

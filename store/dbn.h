@@ -55,6 +55,10 @@ SHORT dbnOpen(SHORT slot);
 void dbnClose(SHORT slot);
 /* Marks the data as modified since the last backup. */
 void dbnSetBackupFlag();
+/* After a read of an invoice item (RQ_WIPITEM, RQ_INVOICEITEM): an item
+** without a comment of its own borrows the comment of its first work form
+** or of its project. */
+void dbnGetGroupComments(HLOCAL hBlock, SHORT slot);
 
 /* Opens `slot` for one step when it is closed: *pOpened tells the caller
 ** to close it again. Returns the engine status of the open (0 when it was

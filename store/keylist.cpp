@@ -60,20 +60,20 @@ struct SlotList {
     DWORD memberLimit;
 };
 const SlotList kSlotList[DBV_SLOTS] = {
-    {0, 0, 0, 0},                               /* 0 activities */
-    {16, 0, 0, 0},                              /* 1 professionals */
-    {0, 0, 0, 0},                               /* 2 clients */
-    {3000, 20000, LT_NEWFORMS, 700},            /* 3 new forms */
-    {3000, 20000, LT_WIPFORMS, 450},            /* 4 work in process */
-    {4000, 20010, LT_UNPAIDINVOICES, 1500},     /* 5 unpaid invoices */
-    {5000, 20011, LT_PAIDINVOICES, 1500},       /* 6 paid invoices */
-    {0, 20000, LT_PROJECTS, 1400},              /* 7 projects */
-    {3000, 20008, LT_INVOICEITEMS, 1300},       /* 8 items of invoices in process */
-    {0, 0, 0, 0},                               /* 9 single records */
+    {KEY_ACTIVITY, 0, 0, 0},                                   /* SLOT_ACT */
+    {KEY_PROFESSIONAL, 0, 0, 0},                               /* SLOT_PRO */
+    {KEY_CLIENT, 0, 0, 0},                                     /* SLOT_CLI */
+    {KEY_NEWFORMFOLDER, SET_NFM_FORMS, LT_NEWFORMS, 700},      /* SLOT_NFM */
+    {KEY_WIPFOLDER, SET_FM_WIPFORMS, LT_WIPFORMS, 450},        /* SLOT_WIP */
+    {KEY_UNPAIDFOLDER, SET_FM_UNPAID, LT_UNPAIDINVOICES, 1500},/* SLOT_UNPAID */
+    {KEY_PAIDFOLDER, SET_FM_PAID, LT_PAIDINVOICES, 1500},      /* SLOT_PAID */
+    {KEY_PROJECTOWNER, SET_PRJ_PROJECTS, LT_PROJECTS, 1400},   /* SLOT_PRJ */
+    {KEY_WIPFOLDER, SET_FM_WIPITEMS, LT_INVOICEITEMS, 1300},   /* SLOT_ITEMS */
+    {0, 0, 0, 0},                                              /* SLOT_GEN: single records */
 };
 
-bool isSimpleSlot(SHORT slot) { return slot >= 0 && slot <= 2; }
-bool isLevelSlot(SHORT slot) { return slot >= 3 && slot <= 8; }
+bool isSimpleSlot(SHORT slot) { return slot >= SLOT_ACT && slot <= SLOT_CLI; }
+bool isLevelSlot(SHORT slot) { return slot >= SLOT_NFM && slot <= SLOT_ITEMS; }
 
 BYTE foldUpper(BYTE c) { return (c >= 'a' && c <= 'z') ? static_cast<BYTE>(c - 'a' + 'A') : c; }
 
@@ -403,7 +403,7 @@ HGLOBAL newLevel1()
     if (!h)
         return 0;
     auto* l = static_cast<LEVEL1LIST*>(GlobalLock(h));
-    l->bSortCode = 255;
+    l->bSortCode = SORT_NONE;
     l->nEnumFolder = 0;
     l->nEnumPos = -1;
     GlobalUnlock(h);
@@ -540,10 +540,10 @@ HGLOBAL newLevel2(WORD listType, BYTE sortCode)
 /* The form kind of a work-form request code or record type. */
 char formKindOfCode(WORD code)
 {
-    switch (code % 100) {
-    case 0: return 'T';
-    case 1: return 'E';
-    case 2: return 'F';
+    switch (code) {
+    case RQ_NEWTIMEFORM: case RQ_WIPTIMEFORM: case RQ_ITEMTIMEFORM: return 'T';
+    case RQ_NEWEXPENSEFORM: case RQ_WIPEXPENSEFORM: case RQ_ITEMEXPENSEFORM: return 'E';
+    case RQ_NEWFIXEDFORM: case RQ_WIPFIXEDFORM: case RQ_ITEMFIXEDFORM: return 'F';
     }
     return 0;
 }
@@ -645,44 +645,43 @@ int level2Compare(WORD listType, BYTE code, const void* a, const void* b)
     switch (listType) {
     case LT_NEWFORMS:
     case LT_WIPFORMS: {
-        /* new forms: codes 0-7; work in process: 10-17 */
-        BYTE base = listType == LT_NEWFORMS ? 0 : 10;
-        if (code < base || code > base + 7)
+        BYTE base = listType == LT_NEWFORMS ? SORT_NEWFORMS : SORT_WIPFORMS;
+        if (code < base || code > base + FORMSORT_PROJECT)
             return 0;
         auto* x = static_cast<const FORMLISTDATA*>(a);
         auto* y = static_cast<const FORMLISTDATA*>(b);
         switch (code - base) {
-        case 1: return dbnKeyComp(x->szProfessional, y->szProfessional);
-        case 2: return dbnKeyComp(x->szActivity, y->szActivity);
-        case 3: return memicmp8(x->achFromDate, y->achFromDate);
-        case 4: return memicmp8(x->achToDate, y->achToDate);
-        case 5:
+        case FORMSORT_PROFESSIONAL: return dbnKeyComp(x->szProfessional, y->szProfessional);
+        case FORMSORT_ACTIVITY: return dbnKeyComp(x->szActivity, y->szActivity);
+        case FORMSORT_FROMDATE: return memicmp8(x->achFromDate, y->achFromDate);
+        case FORMSORT_TODATE: return memicmp8(x->achToDate, y->achToDate);
+        case FORMSORT_CLIENT:   /* FORMSORT_TAXABLE in the work in process */
             if (listType == LT_NEWFORMS)
                 return dbnKeyComp(reinterpret_cast<const NEWFORMDATA*>(x)->szClient,
                                   reinterpret_cast<const NEWFORMDATA*>(y)->szClient);
             return (reinterpret_cast<const WIPFORMDATA*>(y)->bTaxable != 0) -
                    (reinterpret_cast<const WIPFORMDATA*>(x)->bTaxable != 0);   /* taxable first */
-        case 6: return static_cast<BYTE>(x->cKind) - static_cast<BYTE>(y->cKind);
-        case 7: return dbnTextCompare(x->szProject, y->szProject);
+        case FORMSORT_FORMTYPE: return static_cast<BYTE>(x->cKind) - static_cast<BYTE>(y->cKind);
+        case FORMSORT_PROJECT: return dbnTextCompare(x->szProject, y->szProject);
         }
         return 0;
     }
     case LT_PROJECTS:
-        if (code == 20)
+        if (code == SORT_PROJECTNAME)
             return dbnTextCompare(static_cast<const PROJECTDATA*>(a)->szName,
                                   static_cast<const PROJECTDATA*>(b)->szName);
         return 0;
     case LT_INVOICEITEMS:
-        if (code == 30)
+        if (code == SORT_ITEMSEQUENCE)
             return static_cast<const ITEMDATA*>(a)->nSequence - static_cast<const ITEMDATA*>(b)->nSequence;
         return 0;
     case LT_UNPAIDINVOICES: {
         auto* x = static_cast<const UNPAIDDATA*>(a);
         auto* y = static_cast<const UNPAIDDATA*>(b);
         switch (code) {
-        case 40: return memicmp8(x->szNumber, y->szNumber);
-        case 41: return cmpLong(y->lBalanceDue, x->lBalanceDue);
-        case 42: return memicmp8(x->achDueDate, y->achDueDate);
+        case SORT_UNPAIDNUMBER: return memicmp8(x->szNumber, y->szNumber);
+        case SORT_UNPAIDBALANCE: return cmpLong(y->lBalanceDue, x->lBalanceDue);
+        case SORT_UNPAIDDUEDATE: return memicmp8(x->achDueDate, y->achDueDate);
         }
         return 0;
     }
@@ -690,9 +689,9 @@ int level2Compare(WORD listType, BYTE code, const void* a, const void* b)
         auto* x = static_cast<const PAIDDATA*>(a);
         auto* y = static_cast<const PAIDDATA*>(b);
         switch (code) {
-        case 50: return memicmp8(x->szNumber, y->szNumber);
-        case 51: return cmpLong(y->lAmountPaid, x->lAmountPaid);
-        case 52: return memicmp8(x->achPaidDate, y->achPaidDate);
+        case SORT_PAIDNUMBER: return memicmp8(x->szNumber, y->szNumber);
+        case SORT_PAIDAMOUNT: return cmpLong(y->lAmountPaid, x->lAmountPaid);
+        case SORT_PAIDDATE: return memicmp8(x->achPaidDate, y->achPaidDate);
         }
         return 0;
     }
@@ -728,10 +727,10 @@ void chainInsert(LEVEL2LIST* l, LONG i)
 int nameOffset(WORD listType, BYTE code)
 {
     if (listType == LT_NEWFORMS || listType == LT_WIPFORMS) {
-        switch (listType == LT_NEWFORMS ? code : code - 10) {
-        case 1: return static_cast<int>(offsetof(FORMLISTDATA, szProfessional));
-        case 2: return static_cast<int>(offsetof(FORMLISTDATA, szActivity));
-        case 5: return listType == LT_NEWFORMS ? static_cast<int>(offsetof(NEWFORMDATA, szClient)) : -1;
+        switch (listType == LT_NEWFORMS ? code - SORT_NEWFORMS : code - SORT_WIPFORMS) {
+        case FORMSORT_PROFESSIONAL: return static_cast<int>(offsetof(FORMLISTDATA, szProfessional));
+        case FORMSORT_ACTIVITY: return static_cast<int>(offsetof(FORMLISTDATA, szActivity));
+        case FORMSORT_CLIENT: return listType == LT_NEWFORMS ? static_cast<int>(offsetof(NEWFORMDATA, szClient)) : -1;
         }
     }
     return -1;
@@ -816,16 +815,16 @@ WORD memberCode(SHORT slot, LONG type)
     switch (slot) {
     case SLOT_NFM:
     case SLOT_WIP: {
-        WORD base = slot == SLOT_NFM ? 500 : 600;
-        if (type == 10000) return base;
-        if (type == 10002) return static_cast<WORD>(base + 1);
-        if (type == 10001) return static_cast<WORD>(base + 2);
+        bool isNew = slot == SLOT_NFM;
+        if (type == RT_TIMEFORM) return isNew ? RQ_NEWTIMEFORM : RQ_WIPTIMEFORM;
+        if (type == RT_EXPENSEFORM) return isNew ? RQ_NEWEXPENSEFORM : RQ_WIPEXPENSEFORM;
+        if (type == RT_FIXEDFORM) return isNew ? RQ_NEWFIXEDFORM : RQ_WIPFIXEDFORM;
         return 0;
     }
-    case SLOT_UNPAID: return type == 10007 ? 128 : 0;
-    case SLOT_PAID: return type == 10007 ? 129 : 0;
-    case SLOT_PRJ: return type == 10001 ? 118 : 0;
-    case SLOT_ITEMS: return type == 10006 ? 115 : 0;
+    case SLOT_UNPAID: return type == RT_INVOICE ? RQ_UNPAIDINVOICE : 0;
+    case SLOT_PAID: return type == RT_INVOICE ? RQ_PAIDINVOICE : 0;
+    case SLOT_PRJ: return type == RT_PROJECT ? RQ_PROJECT : 0;
+    case SLOT_ITEMS: return type == RT_INVOICEITEM ? RQ_WIPITEM : 0;
     }
     return 0;
 }
@@ -882,7 +881,7 @@ void updateSortOrder(LEVEL1LIST* l1, LONG folder)
     auto* l = static_cast<LEVEL2LIST*>(GlobalLock(h));
     if (!l)
         return;
-    if (l->bSortCode != l1->bSortCode || l->bSortCode == 255) {
+    if (l->bSortCode != l1->bSortCode || l->bSortCode == SORT_NONE) {
         l->bSortCode = l1->bSortCode;
         chainRebuild(l);
     }
@@ -920,15 +919,15 @@ void professionalDisplay(const char* key, char* out /* 40 bytes */)
 SHORT dbnGetDataBaseFromListType(WORD listType)
 {
     switch (listType) {
-    case 0: case 3: return SLOT_ACT;
-    case 1: case 4: return SLOT_PRO;
-    case 2: case 5: return SLOT_CLI;
-    case 256: case 257: return SLOT_WIP;
-    case 512: case 513: return SLOT_UNPAID;
-    case 768: case 769: return SLOT_PAID;
-    case 1024: case 1025: return SLOT_NFM;
-    case 1280: case 1281: return SLOT_PRJ;
-    case 1536: case 1537: return SLOT_ITEMS;
+    case LT_ACTIVITIES: case LT_ACTIVITYDROPDOWN: return SLOT_ACT;
+    case LT_PROFESSIONALS: case LT_PROFESSIONALDROPDOWN: return SLOT_PRO;
+    case LT_CLIENTS: case LT_CLIENTDROPDOWN: return SLOT_CLI;
+    case LT_WIPFOLDERS: case LT_WIPFORMS: return SLOT_WIP;
+    case LT_UNPAIDFOLDERS: case LT_UNPAIDINVOICES: return SLOT_UNPAID;
+    case LT_PAIDFOLDERS: case LT_PAIDINVOICES: return SLOT_PAID;
+    case LT_NEWFORMFOLDER: case LT_NEWFORMS: return SLOT_NFM;
+    case LT_PROJECTOWNERS: case LT_PROJECTS: return SLOT_PRJ;
+    case LT_ITEMFOLDERS: case LT_INVOICEITEMS: return SLOT_ITEMS;
     }
     return -1;
 }
@@ -1464,7 +1463,7 @@ HGLOBAL dbv_BeginList(HWND hwnd, WORD listType, LONG folder, BYTE sortCode)
     HGLOBAL h1 = dbnBuildLevel1(slot);
     if (!h1)
         return 0;
-    if (sortCode != 255) {
+    if (sortCode != SORT_NONE) {
         auto* l1 = static_cast<LEVEL1LIST*>(GlobalLock(h1));
         l1->bSortCode = sortCode;
         GlobalUnlock(h1);
@@ -1552,7 +1551,12 @@ SHORT dbv_ReleaseListMem(LONG keep, WORD listType)
 
 SHORT dbv_CheckForForms(const char* name, SHORT kind)
 {
-    static const LONG kFields[3][3] = {{4, 2004, 1004}, {14, 2009, 1010}, {0, 2000, 1000}};
+    /* The keys of the time, expense and fixed-charge forms, by kind. */
+    static const LONG kFields[3][3] = {
+        {KEY_TIME_ACTIVITY, KEY_EXPENSE_ACTIVITY, KEY_FIXED_ACTIVITY},
+        {KEY_TIME_PROFESSIONAL, KEY_EXPENSE_PROFESSIONAL, KEY_FIXED_PROFESSIONAL},
+        {KEY_TIME_CLIENT, KEY_EXPENSE_CLIENT, KEY_FIXED_CLIENT},
+    };
     if (kind < 0 || kind > 2)
         return 0;
     char key[KEY_LEN] = {};
@@ -1576,13 +1580,29 @@ SHORT dbv_CheckForForms(const char* name, SHORT kind)
 
 BYTE GetSortType(WORD command, WORD listType)
 {
+    /* The View menu's sort commands, as the frame numbers them. */
+    enum : WORD {
+        SORTBY_AMOUNT = 120, SORTBY_PROFESSIONAL = 121, SORTBY_FROMDATE = 122, SORTBY_TODATE = 123,
+        SORTBY_FORMTYPE = 124, SORTBY_ACTIVITY = 125, SORTBY_INVOICENUMBER = 126, SORTBY_DUEDATE = 127,
+        SORTBY_DATEPAID = 128, SORTBY_CLIENT = 130, SORTBY_NONE = 131, SORTBY_TAXABLE = 132,
+        SORTBY_PROJECT = 133,
+    };
+    constexpr BYTE N = SORT_NEWFORMS, W = SORT_WIPFORMS, X = SORT_NONE;
     struct Row { WORD command; BYTE newForms, wip, unpaid, paid; };
     static const Row kRows[] = {
-        {120, 255, 255, 41, 51}, {121, 1, 11, 255, 255}, {122, 3, 13, 255, 255},
-        {123, 4, 14, 255, 255},  {124, 6, 16, 255, 255}, {125, 2, 12, 255, 255},
-        {126, 255, 255, 40, 50}, {127, 255, 255, 42, 255}, {128, 255, 255, 255, 52},
-        {130, 5, 255, 255, 255}, {131, 0, 10, 255, 255}, {132, 255, 15, 255, 255},
-        {133, 7, 17, 255, 255},
+        {SORTBY_AMOUNT, X, X, SORT_UNPAIDBALANCE, SORT_PAIDAMOUNT},
+        {SORTBY_PROFESSIONAL, N + FORMSORT_PROFESSIONAL, W + FORMSORT_PROFESSIONAL, X, X},
+        {SORTBY_FROMDATE, N + FORMSORT_FROMDATE, W + FORMSORT_FROMDATE, X, X},
+        {SORTBY_TODATE, N + FORMSORT_TODATE, W + FORMSORT_TODATE, X, X},
+        {SORTBY_FORMTYPE, N + FORMSORT_FORMTYPE, W + FORMSORT_FORMTYPE, X, X},
+        {SORTBY_ACTIVITY, N + FORMSORT_ACTIVITY, W + FORMSORT_ACTIVITY, X, X},
+        {SORTBY_INVOICENUMBER, X, X, SORT_UNPAIDNUMBER, SORT_PAIDNUMBER},
+        {SORTBY_DUEDATE, X, X, SORT_UNPAIDDUEDATE, X},
+        {SORTBY_DATEPAID, X, X, X, SORT_PAIDDATE},
+        {SORTBY_CLIENT, N + FORMSORT_CLIENT, X, X, X},
+        {SORTBY_NONE, N + FORMSORT_ARRIVAL, W + FORMSORT_ARRIVAL, X, X},
+        {SORTBY_TAXABLE, X, W + FORMSORT_TAXABLE, X, X},
+        {SORTBY_PROJECT, N + FORMSORT_PROJECT, W + FORMSORT_PROJECT, X, X},
     };
     for (const Row& r : kRows) {
         if (r.command != command)
@@ -1593,9 +1613,9 @@ BYTE GetSortType(WORD command, WORD listType)
         case LT_UNPAIDFOLDERS: return r.unpaid;
         case LT_PAIDFOLDERS: return r.paid;
         }
-        return 255;
+        return SORT_NONE;
     }
-    return 255;
+    return SORT_NONE;
 }
 
 int KeyLstrcmpi(HGLOBAL hList, LONG pos, const char* text, WORD listType)

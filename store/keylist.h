@@ -43,6 +43,31 @@ constexpr WORD LT_PROJECTS = 1281;
 constexpr WORD LT_ITEMFOLDERS = 1536;
 constexpr WORD LT_INVOICEITEMS = 1537;
 
+/* Sort codes of the level-2 lists (LEVEL2LIST.bSortCode, dbv_BeginList,
+** GetSortType). The form lists number their orders from a base, the new
+** forms from 0 and the work in process from 10; order 5 is the client for
+** the new forms and "taxable first" for the work in process. */
+constexpr BYTE SORT_NEWFORMS = 0;
+constexpr BYTE SORT_WIPFORMS = 10;
+constexpr BYTE FORMSORT_ARRIVAL = 0;     /* order of connection */
+constexpr BYTE FORMSORT_PROFESSIONAL = 1;
+constexpr BYTE FORMSORT_ACTIVITY = 2;
+constexpr BYTE FORMSORT_FROMDATE = 3;
+constexpr BYTE FORMSORT_TODATE = 4;
+constexpr BYTE FORMSORT_CLIENT = 5;      /* new forms */
+constexpr BYTE FORMSORT_TAXABLE = 5;     /* work in process */
+constexpr BYTE FORMSORT_FORMTYPE = 6;
+constexpr BYTE FORMSORT_PROJECT = 7;
+constexpr BYTE SORT_PROJECTNAME = 20;
+constexpr BYTE SORT_ITEMSEQUENCE = 30;
+constexpr BYTE SORT_UNPAIDNUMBER = 40;
+constexpr BYTE SORT_UNPAIDBALANCE = 41;  /* largest balance due first */
+constexpr BYTE SORT_UNPAIDDUEDATE = 42;
+constexpr BYTE SORT_PAIDNUMBER = 50;
+constexpr BYTE SORT_PAIDAMOUNT = 51;     /* largest amount paid first */
+constexpr BYTE SORT_PAIDDATE = 52;
+constexpr BYTE SORT_NONE = 255;          /* no code: keep the slot's; on a list, forces a re-sort */
+
 /* The top bit of a list type given to the enumeration: every entry counts. */
 constexpr WORD LT_ALLENTRIES = 0x8000;
 

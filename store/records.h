@@ -301,6 +301,15 @@ struct LABELOPTIONS {
     LONG lVerticalGap;        /* 8 */
 };
 
+/* Comment flags of an invoice item (INVOICEITEM.bCommentFlags): the low
+** bits allow a source, the high nibble holds the one chosen. */
+constexpr BYTE ITEMCOMMENT_ALLOWNONE = 0x01;
+constexpr BYTE ITEMCOMMENT_ALLOWPROJECT = 0x02;
+constexpr BYTE ITEMCOMMENT_ALLOWFORM = 0x04;
+constexpr BYTE ITEMCOMMENT_OWN = 0x10;        /* its own text (possibly none) */
+constexpr BYTE ITEMCOMMENT_PROJECT = 0x20;    /* the project's comment */
+constexpr BYTE ITEMCOMMENT_FORM = 0x40;       /* the first form's comment */
+
 /* ---- Request blocks ---------------------------------------------------- */
 
 /* plain and single layouts: code, then the record. */
@@ -422,7 +431,8 @@ constexpr LONG KEY_ACTIVITY = 0;             /* db_act, unique */
 constexpr LONG KEY_PROFESSIONAL = 16;        /* db_pro, unique compound of 0 and 1 */
 constexpr LONG KEY_CLIENT = 0;               /* db_cli, unique */
 constexpr LONG KEY_PROJECTOWNER = 0;         /* db_prj, unique */
-constexpr LONG KEY_WIPFOLDER = 3000;         /* db_fm and db_nfm, unique */
+constexpr LONG KEY_WIPFOLDER = 3000;         /* db_fm, unique */
+constexpr LONG KEY_NEWFORMFOLDER = 3000;     /* db_nfm, unique */
 constexpr LONG KEY_UNPAIDFOLDER = 4000;      /* db_fm, unique */
 constexpr LONG KEY_PAIDFOLDER = 5000;        /* db_fm, unique */
 constexpr LONG KEY_TIME_CLIENT = 0;          /* duplicates allowed */
@@ -465,6 +475,7 @@ constexpr LONG FLD_PROJECT_NAME = 1000;
 constexpr LONG FLD_WIPFOLDER_NAME = 3000;
 constexpr LONG FLD_WIPFOLDER_COLOUR = 3001;
 constexpr LONG FLD_WIPFOLDER_FLAGS = 3002;
+constexpr LONG FLD_NEWFORMFOLDER_NAME = 3000;
 constexpr LONG FLD_UNPAIDFOLDER_NAME = 4000;
 constexpr LONG FLD_UNPAIDFOLDER_COLOUR = 4001;
 constexpr LONG FLD_PAIDFOLDER_NAME = 5000;

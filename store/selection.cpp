@@ -454,7 +454,7 @@ SHORT dbv_SetSelection(SHORT op, SHORT where, LONG pos, WORD listType)
         for (LONG f = first; f <= last; ++f) {
             HGLOBAL h = 0;
             if (mark) {
-                h = dbv_BeginList(0, memberType, f, 255);
+                h = dbv_BeginList(0, memberType, f, SORT_NONE);
             } else if ((l1 = lockLevel1(slot))) {
                 h = Level1Entries(l1)[f].hMembers;
                 unlockLevel1(slot);

@@ -366,7 +366,7 @@ void benchLevel2(const std::string& work)
     dbv_Close(SLOT_WIP);
     dbnEndRun();
     auto t0 = Clock::now();
-    HGLOBAL l2 = dbv_BeginList(0, LT_WIPFORMS, 0, 11);
+    HGLOBAL l2 = dbv_BeginList(0, LT_WIPFORMS, 0, SORT_WIPFORMS + FORMSORT_PROFESSIONAL);
     auto t1 = Clock::now();
     if (!l2 || static_cast<LEVEL2LIST*>(GlobalLock(l2))->nCount != 10000)
         die("the work-form list is not complete");
