@@ -132,6 +132,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -144,6 +145,10 @@ constexpr int PATH_LIMIT = PATH_MAX - 16;
 ** index's starting point.) */
 const char KEY_WALK_SQL[] =
     "SELECT rid, norm, cas FROM key WHERE field = ?1 AND norm >= ?2 ORDER BY norm, rid";
+/* The walk from no value of a database's only key field: the key table holds
+** no rows of other fields (I2, I3), so the scan of the whole table gives the
+** same entries without testing the end of the field on every row. */
+const char KEY_WALK_ALL_SQL[] = "SELECT rid, norm, cas FROM key ORDER BY field, norm, rid";
 const char MEMBER_WALK_SQL[] =
     "SELECT ord, rid, mtype FROM member WHERE setno = ?1 AND owner = ?2 AND ord > ?3 ORDER BY ord";
 
@@ -471,16 +476,23 @@ SHORT keyStep(Db* db, KeyPos* kp, bool* pRow)
     Walker& w = kp->walker;
     *pRow = false;
     if (!w.bActive) {
-        SHORT status = StoreWalkerPrepare(db->conn, &w, KEY_WALK_SQL);
+        bool bAll = kp->nVal == 0 && db->keys.size() == 1;
+        if (bAll != kp->bWalkAll) {
+            std::swap(w.stmt, kp->stmtOther);   /* both are reset while the walker is */
+            kp->bWalkAll = bAll;
+        }
+        SHORT status = StoreWalkerPrepare(db->conn, &w, bAll ? KEY_WALK_ALL_SQL : KEY_WALK_SQL);
         if (status != ENGINE_S_OKAY)
             return status;
         EngineNormKey(kp->val, kp->nVal, kp->norm);
         sqlite3_reset(w.stmt);
-        sqlite3_bind_int64(w.stmt, 1, kp->pField->lField);
-        if (kp->nVal == 0)
-            sqlite3_bind_zeroblob(w.stmt, 2, 0);
-        else   /* a copy: the walk goes on after this call */
-            sqlite3_bind_blob(w.stmt, 2, kp->norm, kp->nVal, SQLITE_TRANSIENT);
+        if (!bAll) {
+            sqlite3_bind_int64(w.stmt, 1, kp->pField->lField);
+            if (kp->nVal == 0)
+                sqlite3_bind_zeroblob(w.stmt, 2, 0);
+            else   /* a copy: the walk goes on after this call */
+                sqlite3_bind_blob(w.stmt, 2, kp->norm, kp->nVal, SQLITE_TRANSIENT);
+        }
         w.bActive = true;
         w.bPending = false;
         kp->bSkip = kp->rid > 0;
@@ -649,6 +661,8 @@ void closeDb(Db* db, SHORT* pStatus)
             conn->walkers.erase(conn->walkers.begin() + (long)i);
         }
     }
+    for (KeyPos& kp : db->keys)
+        sqlite3_finalize(kp.stmtOther);
     StoreConnRelease(conn, pStatus);
     delete db;
 }
@@ -1206,6 +1220,64 @@ SHORT EngineNextKey(LONG field, TASK* task, SHORT dbn)
         return ENGINE_S_NOTFOUND;
     }
     keyTake(db, kp);
+    return ENGINE_S_OKAY;
+}
+
+SHORT EngineReadKeys(LONG field, void* buffer, UINT stride, LONG max, LONG* pCount, TASK* task, SHORT dbn)
+{
+    *pCount = 0;
+    Db* db = nullptr;
+    SHORT status = dbOf(task, dbn, &db);
+    if (status != ENGINE_S_OKAY)
+        return status;
+    KeyPos* kp = keyPosOf(db, field);
+    if (!kp)
+        return ENGINE_ERROR(ENGINE_S_BADFIELD);
+    if (kp->eState == KS_END)
+        return ENGINE_S_NOTFOUND;   /* R2 */
+    if (max <= 0)
+        return ENGINE_S_OKAY;
+    /* Each value goes from the walker's row straight into the caller's
+    ** buffer; only the entry the walk stops on is copied into the position.
+    ** Nothing can change the file within this call, so the rows in between
+    ** need no copy. */
+    int len = kp->pField->length;
+    BYTE* out = (BYTE*)buffer;
+    LONG n = 0;
+    Walker& w = kp->walker;
+    while (n < max) {
+        bool bRow = false;
+        if (w.bActive && !w.bPending && !kp->bSkip) {
+            /* The walk goes on from the entry just read. */
+            int rc = sqlite3_step(w.stmt);
+            bRow = rc == SQLITE_ROW;
+            if (!bRow) {
+                StoreWalkerReset(&w);
+                if (rc != SQLITE_DONE)
+                    return StoreStatus(db->conn, rc);
+            }
+        } else {
+            status = keyStep(db, kp, &bRow);
+            if (status != ENGINE_S_OKAY)
+                return status;   /* the position is where it was before the call */
+        }
+        if (!bRow) {
+            kp->eState = KS_END;
+            *pCount = n;
+            return ENGINE_S_NOTFOUND;
+        }
+        sqlite3_stmt* s = w.stmt;
+        EngineKeyUnfold((const BYTE*)sqlite3_column_blob(s, 1), len, (const BYTE*)sqlite3_column_blob(s, 2),
+                        sqlite3_column_bytes(s, 2), out + (size_t)n * stride);
+        w.bPending = false;
+        n++;
+    }
+    kp->rid = sqlite3_column_int64(w.stmt, 0);
+    std::memcpy(kp->val, out + (size_t)(n - 1) * stride, len);
+    kp->nVal = len;
+    kp->eState = KS_ON;
+    kp->version = db->conn->version;
+    *pCount = n;
     return ENGINE_S_OKAY;
 }
 

@@ -170,6 +170,14 @@ SHORT EngineNextKey(LONG field, TASK* task, SHORT dbn);
 /* The value of the entry at the field's position (the key's length in
 ** bytes, letter case as stored); 2 when the position is on no entry. */
 SHORT EngineReadKey(LONG field, void* buffer, TASK* task, SHORT dbn);
+/* What EngineNextKey and EngineReadKey give entry by entry, for up to max
+** entries in one call (the way a list is built): the values of the entries
+** after the position go into buffer, one every `stride` bytes, and
+** *pCount says how many. 0 when max entries were read: the position is on
+** the last of them. 2 when the entries ran out first: the position is past
+** the end. The current record does not change. On an error the position
+** stays where it was. */
+SHORT EngineReadKeys(LONG field, void* buffer, UINT stride, LONG max, LONG* pCount, TASK* task, SHORT dbn);
 /* Enters / removes the current record's value of an optional key (0 when it
 ** was entered already / 2 when it was not entered). */
 SHORT EngineStoreOptionalKey(LONG field, TASK* task, SHORT dbn);

@@ -106,6 +106,8 @@ struct KeyPos {
     unsigned long version = 0;        /* Conn version when val was read */
     bool bSkip = false;               /* the walker still passes entries up to (val, rid) */
     Walker walker;
+    bool bWalkAll = false;            /* walker.stmt is the scan of the whole key table */
+    sqlite3_stmt* stmtOther = nullptr;/* the other walk statement, kept while not in use */
 };
 
 /* The currency of one set (see "Set currency" in engine.cpp). */

@@ -6,6 +6,8 @@
 #include "fixture.h"
 
 #include <algorithm>
+#include <cstring>
+#include <map>
 
 using namespace enginetest;
 
@@ -134,6 +136,83 @@ TEST_F(EngineKeys, FindLeavesThePositionWhereTheValueWouldStand)
     EXPECT_EQ(EngineFindKey(KEY_CLIENT, "", &task, dbn), ENGINE_S_NOTFOUND);
     EXPECT_EQ(EngineReadKey(KEY_CLIENT, buf, &task, dbn), ENGINE_S_NOTFOUND);
     EXPECT_EQ(EngineFindKey(77, "x", &task, dbn), ENGINE_S_BADFIELD);
+}
+
+/* The values of a batch, read from entries of `stride` bytes. */
+std::vector<std::string> Batch(const std::vector<BYTE>& buf, size_t stride, LONG count)
+{
+    std::vector<std::string> out;
+    for (LONG i = 0; i < count; i++) {
+        const char* v = reinterpret_cast<const char*>(&buf[static_cast<size_t>(i) * stride]);
+        out.emplace_back(v, strnlen(v, NAMEKEY_LEN));
+    }
+    return out;
+}
+
+TEST_F(EngineKeys, ReadKeysGoesOnAfterWritesBetweenTwoCalls)
+{
+    SHORT dbn = Open(DB_CLI);
+    std::map<std::string, LONG> addr;
+    for (const char* n : {"Baker", "dover", "Fisher", "Hale", "Jones"}) {
+        CLIENT c = Client(n);
+        addr[n] = Create(RT_CLIENT, &c, dbn);
+    }
+    constexpr size_t stride = 40;   /* the bytes after each value stay as they were */
+    std::vector<BYTE> buf(10 * stride, 0x55);
+    LONG count = 0;
+    char key[NAMEKEY_LEN];
+
+    /* From no value: the first two, the position on the second. */
+    EngineFindKey(KEY_CLIENT, nullptr, &task, dbn);
+    ASSERT_EQ(EngineReadKeys(KEY_CLIENT, buf.data(), stride, 2, &count, &task, dbn), ENGINE_S_OKAY);
+    EXPECT_EQ(Batch(buf, stride, count), (std::vector<std::string>{"Baker", "dover"}));
+    EXPECT_EQ(buf[NAMEKEY_LEN], 0x55);
+    ASSERT_EQ(EngineReadKey(KEY_CLIENT, key, &task, dbn), ENGINE_S_OKAY);
+    EXPECT_STREQ(key, "dover");
+
+    /* Writes between two calls: a key before the position, one after it,
+    ** and the entry under the position deleted. The walk goes on after it. */
+    CLIENT carter = Client("Carter"), eaton = Client("Eaton");
+    Create(RT_CLIENT, &carter, dbn);
+    Create(RT_CLIENT, &eaton, dbn);
+    ASSERT_EQ(EngineSetAddress(addr["dover"], &task, dbn), ENGINE_S_OKAY);
+    ASSERT_EQ(EngineDelete(&task, dbn), ENGINE_S_OKAY);
+    std::fill(buf.begin(), buf.end(), BYTE {0x55});
+    EXPECT_EQ(EngineReadKeys(KEY_CLIENT, buf.data(), stride, 10, &count, &task, dbn), ENGINE_S_NOTFOUND);
+    EXPECT_EQ(Batch(buf, stride, count), (std::vector<std::string>{"Eaton", "Fisher", "Hale", "Jones"}));
+    EXPECT_EQ(EngineNextKey(KEY_CLIENT, &task, dbn), ENGINE_S_NOTFOUND);   /* past the end */
+    EXPECT_EQ(EngineReadKeys(KEY_CLIENT, buf.data(), stride, 10, &count, &task, dbn), ENGINE_S_NOTFOUND);
+    EXPECT_EQ(count, 0);
+
+    /* After a failed find, from the greater entry; then from no value again. */
+    EXPECT_EQ(EngineFindKey(KEY_CLIENT, "F", &task, dbn), ENGINE_S_NOTFOUND);
+    ASSERT_EQ(EngineReadKeys(KEY_CLIENT, buf.data(), stride, 1, &count, &task, dbn), ENGINE_S_OKAY);
+    EXPECT_EQ(Batch(buf, stride, count), std::vector<std::string>{"Fisher"});
+    ASSERT_EQ(EngineNextKey(KEY_CLIENT, &task, dbn), ENGINE_S_OKAY);
+    ASSERT_EQ(EngineReadKey(KEY_CLIENT, key, &task, dbn), ENGINE_S_OKAY);
+    EXPECT_STREQ(key, "Hale");
+    EngineFindKey(KEY_CLIENT, nullptr, &task, dbn);
+    ASSERT_EQ(EngineReadKeys(KEY_CLIENT, buf.data(), stride, 3, &count, &task, dbn), ENGINE_S_OKAY);
+    EXPECT_EQ(Batch(buf, stride, count), (std::vector<std::string>{"Baker", "Carter", "Eaton"}));
+    EXPECT_EQ(EngineReadKeys(77, buf.data(), stride, 3, &count, &task, dbn), ENGINE_S_BADFIELD);
+}
+
+TEST_F(EngineKeys, AWalkFromNoValueGivesOnlyItsOwnFieldWhereThereAreMany)
+{
+    /* db_fm keeps many key fields in one table: the client key of the time
+    ** forms must not bring the activity keys with it. */
+    SHORT fm = Open(DB_FM);
+    FOLDER f = Folder("Zeta");
+    LONG folder = Create(RT_WIPFOLDER, &f, fm);
+    TIMEFORM a = TimeForm("Zeta", "Audit"), b = TimeForm("Alpha", "Zoning");
+    CreateMember(RT_TIMEFORM, &a, SET_FM_WIPFORMS, folder, fm);
+    CreateMember(RT_TIMEFORM, &b, SET_FM_WIPFORMS, folder, fm);
+    std::vector<BYTE> buf(10 * NAMEKEY_LEN);
+    LONG count = 0;
+    EngineFindKey(KEY_TIME_CLIENT, nullptr, &task, fm);
+    EXPECT_EQ(EngineReadKeys(KEY_TIME_CLIENT, buf.data(), NAMEKEY_LEN, 10, &count, &task, fm), ENGINE_S_NOTFOUND);
+    EXPECT_EQ(Batch(buf, NAMEKEY_LEN, count), (std::vector<std::string>{"Alpha", "Zeta"}));
+    EXPECT_EQ(Keys(KEY_TIME_ACTIVITY, fm), (std::vector<std::string>{"Audit", "Zoning"}));
 }
 
 TEST_F(EngineKeys, DuplicatesComeInCreationOrderAndAnEmptyNameIsFound)
