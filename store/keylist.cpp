@@ -197,30 +197,39 @@ HGLOBAL createList(SHORT slot, SHORT page)
     HGLOBAL h = newPage();
     if (!h)
         return 0;
-    SHORT st;
+    DWORD room = PAGE_ROOM, n = 0;
+    auto* p = static_cast<KEYPAGE*>(GlobalLock(h));
+    SHORT st = S_OKAY;
     BYTE last = 0xFF;
     if (page == 0) {
         EngineFindKey(field, nullptr, &CurrTask, db);
-        st = EngineNextKey(field, &CurrTask, db);
     } else {
         BYTE first;
         pageRange(page, &first, &last);
         char from[KEY_LEN] = {static_cast<char>(first)};   /* a compound key is read whole */
         st = EngineFindKey(field, from, &CurrTask, db);
-        if (st != S_OKAY)
-            st = EngineNextKey(field, &CurrTask, db);
+        if (st == S_OKAY) {
+            /* An entry equal to the start of the range: the walk below reads
+            ** the entries after the position. */
+            st = EngineReadKey(field, KeyPageEntries(p)[0].szKey, &CurrTask, db);
+            if (st == S_OKAY)
+                p->nCount = n = 1;
+        } else if (st > 0) {
+            st = S_OKAY;
+        }
     }
-    /* The keys go straight into the locked block. A build knows nothing of
-    ** its final size, so it grows the block by half while it reads (a few
-    ** dozen re-allocations for the clients of a large office instead of one
-    ** per five keys), and leaves it with the room of a page's growth step. */
-    DWORD room = PAGE_ROOM, n = 0;
-    auto* p = static_cast<KEYPAGE*>(GlobalLock(h));
-    while (st == S_OKAY) {
+    /* The keys go straight into the locked block, as many at a time as it
+    ** has room for. A build knows nothing of its final size, so it grows the
+    ** block by half while it reads (a few dozen re-allocations for the
+    ** clients of a large office instead of one per five keys), and leaves it
+    ** with the room of a page's growth step. The room is not cleared: every
+    ** entry is written whole before it is counted. */
+    bool more = st == S_OKAY;
+    while (more) {
         if (n == room) {
             GlobalUnlock(h);
             room += room / 2;
-            HGLOBAL g = StoreGlobalReAlloc(h, sizeof(KEYPAGE) + room * sizeof(KEYENTRY), GMEM_MOVEABLE | GMEM_ZEROINIT);
+            HGLOBAL g = StoreGlobalReAlloc(h, sizeof(KEYPAGE) + room * sizeof(KEYENTRY), GMEM_MOVEABLE);
             if (!g) {
                 GlobalFree(h);
                 return 0;
@@ -228,16 +237,21 @@ HGLOBAL createList(SHORT slot, SHORT page)
             h = g;
             p = static_cast<KEYPAGE*>(GlobalLock(h));
         }
-        KEYENTRY* e = KeyPageEntries(p) + n;
-        if (EngineReadKey(field, e->szKey, &CurrTask, db) != S_OKAY)
-            break;
-        if (page != 0 && foldUpper(static_cast<BYTE>(e->szKey[0])) > last) {
-            std::memset(e, 0, sizeof *e);
-            break;
+        LONG got = 0;
+        st = EngineReadKeys(field, KeyPageEntries(p)[n].szKey, sizeof(KEYENTRY), static_cast<LONG>(room - n), &got,
+                            &CurrTask, db);
+        more = st == S_OKAY;
+        for (LONG k = 0; k < got; ++k) {
+            KEYENTRY* e = KeyPageEntries(p) + n;
+            if (page != 0 && foldUpper(static_cast<BYTE>(e->szKey[0])) > last) {
+                /* Past the letter's range: the rest read with it goes. */
+                std::memset(e, 0, static_cast<size_t>(got - k) * sizeof *e);
+                more = false;
+                break;
+            }
+            e->bSelected = 0;
+            p->nCount = ++n;
         }
-        e->bSelected = 0;
-        p->nCount = ++n;
-        st = EngineNextKey(field, &CurrTask, db);
     }
     GlobalUnlock(h);
     if (st < 0) {
