@@ -27,8 +27,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <bit>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -303,18 +306,48 @@ int EngineKeyCase(const BYTE* val, int len, BYTE* cas)
     return n;
 }
 
+namespace {
+
+/* For each byte of case bits, what turns the capitals at its set bits into
+** small letters ('A' ^ 0x20 is 'a') across the eight bytes it covers. */
+constexpr std::array<uint64_t, 256> makeCaseMasks()
+{
+    std::array<uint64_t, 256> t {};
+    for (unsigned m = 0; m < 256; m++)
+        for (unsigned i = 0; i < 8; i++)
+            if (m >> i & 1)
+                t[m] |= uint64_t {0x20} << (8 * i);
+    return t;
+}
+constexpr std::array<uint64_t, 256> kCaseMasks = makeCaseMasks();
+static_assert(std::endian::native == std::endian::little, "byte i of a word is its bits 8i to 8i+7");
+
+} // namespace
+
 void EngineKeyUnfold(const BYTE* norm, int len, const BYTE* cas, int nCas, BYTE* val)
 {
-    /* Hot in every key walk: a plain loop the compiler vectorises, then the
-    ** few small letters. */
-    for (int i = 0; i < len; i++)
-        val[i] = (BYTE)(norm[i] ^ 0x80);
-    for (int b = 0; b < nCas && b * 8 < len; b++)
-        for (unsigned m = cas[b]; m; m &= m - 1) {
-            int i = b * 8 + __builtin_ctz(m);
-            if (i < len)
-                val[i] = (BYTE)(val[i] - 'A' + 'a');
-        }
+    /* Hot in every key walk: eight bytes at a time, each with its byte of
+    ** case bits; a rest of a longer value as the last eight bytes again. */
+    auto word = [&](int at, unsigned bits) {
+        uint64_t w;
+        std::memcpy(&w, norm + at, sizeof w);
+        w ^= 0x8080808080808080ull ^ kCaseMasks[bits & 0xFF];
+        std::memcpy(val + at, &w, sizeof w);
+    };
+    auto casByte = [&](int b) -> unsigned { return b < nCas ? cas[b] : 0; };
+    if (len < 8) {
+        unsigned bits = casByte(0);
+        for (int i = 0; i < len; i++, bits >>= 1)
+            val[i] = (BYTE)((norm[i] ^ 0x80) ^ ((bits & 1) << 5));
+        return;
+    }
+    int b = 0;
+    for (; (b + 1) * 8 <= len; b++)
+        word(b * 8, casByte(b));
+    if (len % 8) {
+        int at = len - 8;
+        word(at, (casByte(at / 8) | casByte(at / 8 + 1) << 8) >> (at % 8));
+    }
 }
 
 int EngineKeyComp(const void* a, const void* b, int len)
