@@ -1,0 +1,90 @@
+/*
+** The command table: every command the menus and the accelerators can send
+** has a row, and a command whose module is not built tells the user which
+** command it was instead of beeping.
+*/
+#include "tests/shell/shell_test_support.h"
+
+#include "kit/commands.h"
+#include "platform/message_box.h"
+#include "platform/resource.h"
+#include "resources/app.h"
+#include "shell/commands.h"
+
+#include <set>
+#include <string>
+
+namespace {
+
+/* Every command number of a menu's items, pop-ups searched through. */
+void CollectMenuCommands(const ResMenuItem* items, WORD nItems, const char* menu, std::set<std::pair<WORD, std::string>>* out)
+{
+    for (WORD i = 0; i < nItems; ++i) {
+        if (items[i].flags & RES_MF_POPUP)
+            CollectMenuCommands(items[i].items, items[i].nItems, menu, out);
+        else if (items[i].id)
+            out->insert({items[i].id, std::string(menu) + " \"" + items[i].text + "\""});
+    }
+}
+
+TEST(CommandTable, EveryCommandOfTheMenusAndAcceleratorsHasARow)
+{
+    CxRegisterAppResources();
+    std::set<std::pair<WORD, std::string>> commands;
+    for (const char* name : {"M1", "M2", "M3", "M4", "M5", "M6", "M7", "M8", "M9"}) {
+        const ResMenu* menu = ResourceFindMenu(name);
+        ASSERT_NE(menu, nullptr) << name;
+        CollectMenuCommands(menu->items, menu->nItems, name, &commands);
+    }
+    /* The sort items the menus put in at run time for the office's words. */
+    for (UINT id : {IDM_SORTPROFESSIONAL, IDM_SORTACTIVITY, IDM_SORTCLIENT, IDM_SORTTAXABLE, IDM_SORTPROJECT})
+        commands.insert({static_cast<WORD>(id), "a sort item of the terminology"});
+    const ResAccelTable* accel = ResourceFindAccelerators("A1");
+    ASSERT_NE(accel, nullptr);
+    for (WORD i = 0; i < accel->nEntries; ++i)
+        commands.insert({accel->entries[i].cmd, "accelerator A1"});
+    ASSERT_GT(commands.size(), 60u) << "the walk found the menus' items";
+
+    for (const auto& [id, where] : commands) {
+        const COMMANDROW* row = FindCommandRow(id);
+        ASSERT_NE(row, nullptr) << "command " << id << " of " << where << " has no row";
+        EXPECT_NE(row->pfnCommand, nullptr) << id;
+        EXPECT_TRUE(row->pszName && row->pszName[0]) << id;
+    }
+
+    /* One row per command. */
+    std::set<UINT> seen;
+    for (int i = 0; i < CommandRowCount(); ++i)
+        EXPECT_TRUE(seen.insert(CommandRowAt(i)->idCommand).second) << "command " << CommandRowAt(i)->idCommand << " twice";
+    EXPECT_EQ(FindCommandRow(IDM_FIRSTCHILD), nullptr) << "the \"&Window\" list is the MDI client's";
+}
+
+class Commands : public ShellWindowTest {};
+
+TEST_F(Commands, ACommandWithoutItsModuleSaysSoByName)
+{
+    Start();
+    int nMissing = 0;
+    for (int i = 0; i < CommandRowCount(); ++i) {
+        const COMMANDROW* row = CommandRowAt(i);
+        if (row->pfnCommand != CommandNotAvailable)
+            continue;
+        ++nMissing;
+        boxes.shown.clear();
+        Command(row->idCommand);
+        ASSERT_EQ(boxes.shown.size(), 1u) << row->pszName;
+        EXPECT_EQ(boxes.shown[0].text, std::string(row->pszName) + " is not available in this version of Cardinex.");
+        EXPECT_EQ(boxes.shown[0].flags & MB_ICONMASK, MB_ICONEXCLAMATION);
+        EXPECT_EQ(boxes.shown[0].flags & MB_TYPEMASK, MB_OK);
+    }
+    EXPECT_GE(nMissing, 7) << "backup, restore, close period and the information dialogs";
+    EXPECT_EQ(nBeeps, 0);
+
+    /* Backup keeps the words it always had. */
+    boxes.shown.clear();
+    Command(IDM_BACKUP);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "Backup is not available in this version of Cardinex.");
+}
+
+} // namespace
