@@ -3,6 +3,7 @@
 ** and install-settings.
 */
 #include "tests/store/engine/fixture.h"
+#include "tests/tools/tool_run.h"
 
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -16,31 +17,9 @@
 #include <iterator>
 
 using namespace enginetest;
+using namespace tooltest;
 
 namespace {
-
-struct ToolRun {
-    int code;
-    std::string out;
-};
-
-/* Runs bin/cardinex-db (beside this test program) with args. */
-ToolRun Tool(const std::string& args)
-{
-    char self[PATH_MAX] = {};
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string bin = std::string(self, n > 0 ? (size_t)n : 0);
-    bin = bin.substr(0, bin.rfind('/')) + "/cardinex-db";
-    FILE* p = popen((bin + " " + args + " 2>&1").c_str(), "r");
-    ToolRun r{-1, ""};
-    char buf[4096];
-    size_t got;
-    while (p && (got = fread(buf, 1, sizeof buf, p)) > 0)
-        r.out.append(buf, got);
-    int status = p ? pclose(p) : -1;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 TEST(CardinexDb, InitCheckDumpAndSettings)
 {

@@ -5,6 +5,7 @@
 ** and the names and amounts it is made of.
 */
 #include "tests/store/engine/fixture.h"
+#include "tests/tools/tool_run.h"
 
 #include "tools/cardinex-db/office_data.h"
 
@@ -17,30 +18,9 @@
 #include <set>
 
 using namespace enginetest;
+using namespace tooltest;
 
 namespace {
-
-struct ToolRun {
-    int code;
-    std::string out;
-};
-
-ToolRun Tool(const std::string& args)
-{
-    char self[PATH_MAX] = {};
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string bin = std::string(self, n > 0 ? (size_t)n : 0);
-    bin = bin.substr(0, bin.rfind('/')) + "/cardinex-db";
-    FILE* p = popen((bin + " " + args + " 2>&1").c_str(), "r");
-    ToolRun r{-1, ""};
-    char buf[4096];
-    size_t got;
-    while (p && (got = fread(buf, 1, sizeof buf, p)) > 0)
-        r.out.append(buf, got);
-    int status = p ? pclose(p) : -1;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 /* One number from an SQL query on one database of the office in dir; every
 ** @ in the query stands for the prefix of the database's tables. */

@@ -6,7 +6,7 @@
 
 #include <sqlite3.h>
 
-#include <regex>
+#include <cctype>
 
 using namespace enginetest;
 
@@ -48,12 +48,40 @@ protected:
         EngineEndTask(&t);
     }
 
+    /* Puts db_fm's prefix before every table word (rec, key, member, meta)
+    ** that stands alone, as a whole word, in a case's statement. */
+    static std::string PrefixTables(const std::string& sql)
+    {
+        static const char* const aTables[] = {"rec", "key", "member", "meta"};
+        auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+        std::string out;
+        size_t i = 0;
+        while (i < sql.size()) {
+            if (isWord(sql[i])) {
+                size_t j = i;
+                while (j < sql.size() && isWord(sql[j]))
+                    ++j;
+                std::string word = sql.substr(i, j - i);
+                for (const char* table : aTables)
+                    if (word == table) {
+                        out += "db_fm_";
+                        break;
+                    }
+                out += word;
+                i = j;
+            } else {
+                out += sql[i++];
+            }
+        }
+        return out;
+    }
+
     void Exec(const std::string& where, const std::string& sql)
     {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(OfficeFile(where).c_str(), &db), SQLITE_OK);
         /* The cases name db_fm's tables plainly. */
-        std::string fm = std::regex_replace(sql, std::regex("\\b(rec|key|member|meta)\\b"), "db_fm_$1");
+        std::string fm = PrefixTables(sql);
         char* err = nullptr;
         EXPECT_EQ(sqlite3_exec(db, fm.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "") << fm;
         sqlite3_free(err);
