@@ -663,6 +663,9 @@ SHORT dbnStatusTranslation(SHORT status)
     case ENGINE_S_DISKFULL: dbnMessageBox(IDS_DISKFULL); return DBV_NOROOM;
     case ENGINE_S_PATHTOOLONG: dbnMessageBox(IDS_DBPATHTOOLONG); return DBV_FAILED;
     case ENGINE_S_BADDATABASE: dbnMessageBox(IDS_DBCORRUPT); return DBV_FAILED;
+    /* Another program holds the office's write lock: nothing is damaged,
+    ** so the user is told to wait, not to restore a backup. */
+    case ENGINE_S_BUSY: dbnMessageBox(IDS_DBBUSY); return DBV_FAILED;
     }
     dbnMessageBox(IDS_DBUNEXPECTED);
     return DBV_FAILED;

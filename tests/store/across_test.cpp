@@ -329,8 +329,8 @@ TEST_F(AcrossTest, ASecondProgramWritingMeanwhileGetsABusyResultAndNothingInterl
     char c;
     ASSERT_EQ(read(ready[0], &c, 1), 1);
     EXPECT_EQ(WriteAndFree(ClientBlock("Baker")), DBV_FAILED);
-    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{"Unexpected database error.  Retry.  If this error persists, "
-                                                    "restore from your most recent backup."});
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{"The databases are in use by another copy of Cardinex or one "
+                                                    "of its tools.  Wait until it has finished, then try again."});
     int status = 0;
     waitpid(pid, &status, 0);
     close(ready[0]);
