@@ -7,6 +7,9 @@
 #include "kit/profile_core.h"
 #include "resources/ids/app.h"
 
+#include <cctype>
+#include <cstring>
+
 /* Integer defaults. */
 #define DEF_FONTSIZE 8
 #define DEF_TERMGROUP IDS_TERMGROUP_FIRST
@@ -54,4 +57,26 @@ int WriteTerminologyProfile(const TERMINOLOGY* words, int group)
     }
     ok &= ProfileWriteNumber(IDS_SECLAUNCHPAD, IDS_KEYTERMGROUP, group);
     return ok;
+}
+
+char SetAccKey(LPSTR szText, LPCSTR szExcluded)
+{
+    for (char* p = szText; *p; ++p) {
+        unsigned char ch = static_cast<unsigned char>(*p);
+        BOOL bExcluded = FALSE;
+        for (const char* q = szExcluded; q && *q; ++q) {
+            if (std::toupper(static_cast<unsigned char>(*q)) == std::toupper(ch)) {
+                bExcluded = TRUE;
+                break;
+            }
+        }
+        if (bExcluded)
+            continue;
+        if ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z')) {
+            std::memmove(p + 1, p, std::strlen(p) + 1);
+            *p = '&';
+            return static_cast<char>(ch);
+        }
+    }
+    return 0;
 }

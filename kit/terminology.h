@@ -31,3 +31,10 @@ void InitLoadToolBarProfile(TOOLBARPROFILE* profile);
 void GetTerminologyWords(TERMINOLOGY* words);
 int GetTerminologyGroup();
 int WriteTerminologyProfile(const TERMINOLOGY* words, int group);
+
+/* The accelerator letter of a terminology word in a menu or a label:
+** puts "&" before the first character of szText that is a letter A-Z (either
+** case) and not among szExcluded (compared without regard to case) and
+** returns that letter as it stands in the text; 0 (text unchanged) when there
+** is none. szText must have room for one more character. */
+char SetAccKey(LPSTR szText, LPCSTR szExcluded);

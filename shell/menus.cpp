@@ -355,30 +355,6 @@ void UpdateMenus(HWND hwnd)
         DrawMenuBar(hwndFrame);
 }
 
-/* ---- accelerator letters ---- */
-
-char SetAccKey(LPSTR szText, LPCSTR szExcluded)
-{
-    for (char* p = szText; *p; ++p) {
-        unsigned char ch = static_cast<unsigned char>(*p);
-        BOOL bExcluded = FALSE;
-        for (const char* q = szExcluded; q && *q; ++q) {
-            if (std::toupper(static_cast<unsigned char>(*q)) == std::toupper(ch)) {
-                bExcluded = TRUE;
-                break;
-            }
-        }
-        if (bExcluded)
-            continue;
-        if ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z')) {
-            std::memmove(p + 1, p, std::strlen(p) + 1);
-            *p = '&';
-            return static_cast<char>(ch);
-        }
-    }
-    return 0;
-}
-
 /* ---- enabling before a pop-up opens ---- */
 
 /* The active document window's answer to a query; 0 without one. */

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "kit/commands.h"
+#include "kit/terminology.h"
 #include "platform/wintypes.h"
 
 /* Menu indexes and their resources "M1" to "M9". */
@@ -57,11 +58,6 @@ void ReleaseMenus();
 /* The loaded menu of an index, 0 when it is not loaded. */
 HMENU GetLoadedMenu(int nMenu);
 
-/* Puts "&" before the first character of szText that is a letter A-Z (either
-** case) and not among szExcluded (compared without regard to case) and
-** returns that letter as it stands in the text; 0 (text unchanged) when there
-** is none. szText must have room for one more character. */
-char SetAccKey(LPSTR szText, LPCSTR szExcluded);
 
 /* The frame's handling of WM_INITMENUPOPUP: enables the items of a pop-up
 ** by asking the active document window (a missing window answers "no"). */
