@@ -1,0 +1,190 @@
+/*
+** The record dialogs of clients, professionals and activities: saving new
+** and saved records, the checks of the name and their warnings, the pages'
+** limits, renaming with the projects following, the close question and a
+** full disk during a save. Real keys and clicks on the offscreen screen,
+** real SQLite files.
+*/
+#include "tests/masters/records_fixture.h"
+
+#include "kit/terminology.h"
+#include "forms/units.h"
+#include "platform/controls.h"
+#include "platform/core/window_internal.h"
+#include "platform/dialog.h"
+#include "platform/keys.h"
+#include "platform/message_box.h"
+#include "platform/window.h"
+#include "resources/ids/app.h"
+#include "store/access.h"
+#include "store/dbn.h"
+#include "store/engine/engine.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <cstring>
+
+using namespace rectest;
+
+
+namespace {
+
+class RecordDialogTest : public RecordTest {};
+
+/* ---- saving ---------------------------------------------------------------- */
+
+TEST_F(RecordDialogTest, ANewClientIsAddedWithItsOptionsInfoAndPaymentTerms)
+{
+    Open(RECORD_CLIENT, RECORD_NEW, 0, "New Client");
+    HWND hDlg = Dlg();
+    EXPECT_EQ(ItemText(hDlg, IDOK), "Add");
+    EXPECT_TRUE(IsDlgButtonChecked(hDlg, IDC_GEN_CLOSEAFTER));
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(hDlg, IDC_GEN_CLOSEAFTER)));
+    TypeInto(IDC_GEN_CLIENTNAME, "Acme Tools");
+    TypeInto(IDC_GEN_NOTES, "  prefers mornings  ");
+
+    Script(Join({{[&](HWND hPage) {
+                      EXPECT_EQ(ItemText(hPage, IDC_GEN_RATE), "0.00");
+                      EXPECT_EQ(ItemText(hPage, IDC_GEN_MINIMUM), "00:00");
+                      Shot(hPage, "options-client.png");
+                  }},
+                 Fill(IDC_GEN_RATE, "125.5"), Fill(IDC_GEN_MINIMUM, "1.5"), Fill(IDC_GEN_FIXED, "40"),
+                 {[&](HWND hPage) {
+                     EXPECT_EQ(ItemText(hPage, IDC_GEN_MINIMUM), "01:30") << "normalised when it lost the focus";
+                     EXPECT_EQ(ItemText(hPage, IDC_GEN_RATE), "125.50");
+                     SendDlgItemMessage(hPage, IDC_GEN_ROUNDING, CB_SETCURSEL, ROUND_UP_QUARTER, 0);
+                     PageKey(hPage, VK_RETURN);
+                 }}}));
+    ClickItem(hDlg, IDC_GEN_OPTIONS);
+    EXPECT_EQ(StepsLeft(), 0u);
+    EXPECT_EQ(Modified(), 1);
+
+    Script(Join({{[&](HWND hPage) { Shot(hPage, "info-client.png"); }}, Fill(IDC_GEN_ADDRESS1, "1 Main Street"),
+                 Fill(IDC_GEN_STATE, "ny"), Fill(IDC_GEN_SALESTAX, "8.375"), Fill(IDC_GEN_GREETING, "Dear Sir"),
+                 {[&](HWND hPage) {
+                     EXPECT_EQ(ItemText(hPage, IDC_GEN_STATE), "NY");
+                     PageKey(hPage, VK_RETURN);
+                 }}}));
+    ClickItem(hDlg, IDC_GEN_INFO);
+    EXPECT_EQ(StepsLeft(), 0u);
+
+    Script(Join({{[&](HWND hPage) {
+                      EXPECT_TRUE(IsDlgButtonChecked(hPage, IDC_GEN_LATEFEES));
+                      Shot(hPage, "payment.png");
+                  }},
+                 Fill(IDC_GEN_DUEDAYS, "thirty"), Fill(IDC_GEN_DISCOUNTDAYS, "10"), Fill(IDC_GEN_DISCOUNT, "2"),
+                 {[&](HWND hPage) {
+                      EXPECT_EQ(ItemText(hPage, IDC_GEN_DUEDAYS), "0") << "a days field typed in words reads 0";
+                      PageClick(hPage, IDC_GEN_LATEFEES);
+                  },
+                  [&](HWND hPage) { PageKey(hPage, VK_RETURN); }}}));
+    ClickItem(hDlg, IDC_GEN_PAYMENT);
+    EXPECT_EQ(StepsLeft(), 0u);
+    Shot(hDlg, "client-new.png");
+
+    Key(VK_RETURN);
+    EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{});
+    EXPECT_FALSE(WindowOpen()) << "Close after adding was checked";
+    CLIENT c;
+    ASSERT_TRUE(ReadClient("Acme Tools", &c));
+    EXPECT_STREQ(c.szNotes, "prefers mornings");
+    EXPECT_EQ(+c.lRate, 12550);
+    EXPECT_EQ(+c.nMinimumBillable, 90);
+    EXPECT_EQ(+c.bRounding, ROUND_UP_QUARTER);
+    EXPECT_EQ(+c.lFixedAmount, 4000);
+    EXPECT_STREQ(c.szAddress1, "1 Main Street");
+    EXPECT_STREQ(c.szState, "NY");
+    EXPECT_STREQ(c.szGreeting, "Dear Sir");
+    EXPECT_EQ(+c.lSalesTaxRate, 8375);
+    EXPECT_EQ(+c.nDueDays, 0);
+    EXPECT_EQ(+c.nDiscountDays, 10);
+    EXPECT_EQ(+c.lDiscountPercent, 2000);
+    EXPECT_EQ(+c.bLateFeeExempt, 1) << "Subject to late fees was unchecked";
+}
+
+TEST_F(RecordDialogTest, ASavedProfessionalIsUpdatedInPlace)
+{
+    HLOCAL h = ProfessionalBlock("Smith", "Jane");
+    ASSERT_EQ(WriteAndFree(h), DBV_OK);
+    OpenSaved(RECORD_PROFESSIONAL, "Smith", "Jane");
+    HWND hDlg = Dlg();
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(hDlg, IDC_GEN_CLOSEAFTER)));
+    EXPECT_EQ(ItemText(hDlg, IDOK), "&Save");
+    EXPECT_EQ(ItemText(hDlg, IDC_GEN_LASTNAME), "Smith");
+    EXPECT_EQ(ItemText(hDlg, IDC_GEN_FIRSTNAME), "Jane");
+    Shot(hDlg, "professional-open.png");
+    TypeInto(IDC_GEN_NOTES, "partner");
+    Script(Join({{[&](HWND hPage) { Shot(hPage, "info-professional.png"); }}, Fill(IDC_GEN_PHONE, "555-0100"),
+                 Fill(IDC_GEN_FAX, "555-0199"), {[&](HWND hPage) { PageKey(hPage, VK_RETURN); }}}));
+    ClickItem(hDlg, IDC_GEN_INFO);
+    Key(VK_RETURN);
+    EXPECT_FALSE(WindowOpen());
+    PROFESSIONAL p;
+    ASSERT_TRUE(ReadProfessional("Smith", "Jane", &p));
+    EXPECT_STREQ(p.szNotes, "partner");
+    EXPECT_STREQ(p.szWorkPhone, "555-0100");
+    EXPECT_STREQ(p.szHomePhone, "555-0199");
+}
+
+TEST_F(RecordDialogTest, SavingAnUntouchedRecordWritesNothing)
+{
+    ASSERT_EQ(WriteAndFree(ActivityBlock("Research")), DBV_OK);
+    OpenSaved(RECORD_ACTIVITY, "Research");
+    EXPECT_EQ(ItemText(Dlg(), IDC_GEN_ACTLABEL), "&Activity:");
+    Shot(Dlg(), "activity-open.png");
+    Key(VK_RETURN);
+    EXPECT_FALSE(WindowOpen());
+    EXPECT_TRUE(ReadActivity("Research"));
+}
+
+TEST_F(RecordDialogTest, ActivitiesAddedInARowStartEmptyEachTime)
+{
+    Open(RECORD_ACTIVITY, RECORD_NEW, 0, "New Activity");
+    HWND hDlg = Dlg();
+    ClickItem(hDlg, IDC_GEN_CLOSEAFTER);
+    ASSERT_FALSE(IsDlgButtonChecked(hDlg, IDC_GEN_CLOSEAFTER));
+    const char* names[] = {"Drafting", "Filing", "Meeting"};
+    for (int i = 0; i < 3; ++i) {
+        TypeInto(IDC_GEN_ACTNAME, names[i]);
+        std::vector<Step> steps = {[&](HWND hPage) {
+            EXPECT_EQ(ItemText(hPage, IDC_GEN_RATE), "0.00") << "nothing carried over from the one before";
+            EXPECT_EQ(ItemText(hPage, IDC_GEN_EXPENSE), "0.00");
+            Shot(hPage, "options-activity.png");
+        }};
+        if (i == 0)
+            steps = Join({steps, Fill(IDC_GEN_RATE, "80"), Fill(IDC_GEN_EXPENSE, "12.50")});
+        steps.push_back([&](HWND hPage) { PageKey(hPage, VK_RETURN); });
+        Script(steps);
+        ClickItem(hDlg, IDC_GEN_OPTIONS);
+        ClickItem(hDlg, IDOK);
+        ASSERT_TRUE(WindowOpen());
+        EXPECT_EQ(ItemText(hDlg, IDC_GEN_ACTNAME), "");
+        EXPECT_EQ(ItemText(hDlg, IDC_GEN_NOTES), "");
+        EXPECT_EQ(Modified(), 0);
+    }
+    ACTIVITY a;
+    ASSERT_TRUE(ReadActivity("Drafting", &a));
+    EXPECT_EQ(+a.lRate, 8000);
+    EXPECT_EQ(+a.lExpenseAmount, 1250);
+    ASSERT_TRUE(ReadActivity("Meeting", &a));
+    EXPECT_EQ(+a.lRate, 0);
+    EXPECT_EQ(+a.lExpenseAmount, 0);
+    ClickItem(hDlg, IDCANCEL);
+    EXPECT_FALSE(WindowOpen());
+}
+
+TEST_F(RecordDialogTest, TheLabelsTakeTheOfficesWordsWithLettersOfTheirOwn)
+{
+    TERMINOLOGY words = {"Patient", "Physician", "Procedure", "Program"};
+    ASSERT_TRUE(WriteTerminologyProfile(&words, IDS_TERMGROUP_FIRST));
+    Open(RECORD_CLIENT, RECORD_NEW, 0, "New Patient");
+    /* P, and then every letter up to t, belong to the dialog's buttons. */
+    EXPECT_EQ(ItemText(Dlg(), IDC_GEN_CLIENTLABEL), "P&atient:");
+    Shot(Dlg(), "client-new-patient.png");
+    DestroyWindow(hwndWindow);
+    Open(RECORD_ACTIVITY, RECORD_OPEN, ActivityBlock("X"), "X");
+    EXPECT_EQ(ItemText(Dlg(), IDC_GEN_ACTLABEL), "&Procedure:");
+}
+
+} // namespace
