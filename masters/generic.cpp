@@ -458,6 +458,38 @@ int DialogErrorCheck(HWND hwnd, SHORT rc, SHORT kind)
     return 1;
 }
 
+/* TRUE when the client has a folder in the Unpaid or Paid Invoices drawer.
+** Credits, write-offs, retainers and late fees are invoices without work
+** forms, so the check for forms alone would let a client that has only
+** those be renamed away from its invoices. */
+static BOOL HasInvoiceFolder(const char* pName)
+{
+    static const SHORT aCodes[] = {RQ_UNPAIDFOLDER, RQ_PAIDFOLDER};
+    for (SHORT nCode : aCodes) {
+        HLOCAL h = MerLocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, REQPLAIN_RECORD + sizeof(FOLDER));
+        if (!h)
+            return TRUE;
+        auto* p = static_cast<BYTE*>(LocalLock(h));
+        std::memcpy(p, &nCode, sizeof nCode);
+        std::memcpy(p + REQPLAIN_RECORD, pName, NAMEKEY_LEN - 1);
+        LocalUnlock(h);
+        SHORT rc = dbv_Read(h);
+        LocalFree(h);
+        if (rc != DBV_NOTFOUND)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+/* TRUE when work forms or invoices name the record, so that it may be
+** neither renamed nor deleted. */
+static BOOL HasFormsOrInvoices(SHORT kind, const char* pName)
+{
+    if (dbv_CheckForForms(pName, FormCheckKind(kind)))
+        return TRUE;
+    return kind == RECORD_CLIENT && HasInvoiceFolder(pName);
+}
+
 /* The name a record is shown by: a professional's display name, else the name. */
 static void DisplayName(SHORT kind, const char* pName, LPSTR pszOut)
 {
@@ -551,7 +583,7 @@ static SAVEOUTCOME SaveRecord(HWND hDlg, MDIDLGDATA* pData)
         /* 3. A saved record: renamed, changed or untouched. */
         if (bRenamed) {
             pData->nModified = MODIFIED_NAME;
-            if (dbv_CheckForForms(szOpening, FormCheckKind(kind))) {
+            if (HasFormsOrInvoices(kind, szOpening)) {
                 char szText[160], szName[48];
                 DisplayName(kind, szOpening, szName);
                 std::snprintf(szText, sizeof szText, "%s", szName);

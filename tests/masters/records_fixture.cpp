@@ -224,17 +224,7 @@ void RecordTest::SetUp()
     fs::remove_all(DataDir());
     fs::create_directories(DataDir());
     ASSERT_EQ(EngineCreateDatabases(DataDir().c_str()), 0);
-    struct {
-        REQPLAIN h;
-        FOLDER rec;
-    } folder = {};
-    HLOCAL h = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, sizeof folder);
-    auto* p = static_cast<BYTE*>(LocalLock(h));
-    SHORT code = RQ_NEWFORMFOLDER;
-    std::memcpy(p, &code, sizeof code);
-    std::strcpy(reinterpret_cast<char*>(p + REQPLAIN_RECORD), NEWFORM_FOLDER);
-    LocalUnlock(h);
-    ASSERT_EQ(WriteAndFree(h), DBV_OK);
+    ASSERT_EQ(WriteAndFree(FolderBlock(RQ_NEWFORMFOLDER, NEWFORM_FOLDER)), DBV_OK);
 
     g_boxes = BoxRecorder();
     g_boxes.fallback = MessageBoxDefaultAnswer;
@@ -439,6 +429,16 @@ static HLOCAL NamedBlock(SHORT kind, const char* name, size_t width, const char*
 HLOCAL ClientBlock(const char* name) { return NamedBlock(RECORD_CLIENT, name, 36); }
 HLOCAL ProfessionalBlock(const char* last, const char* first) { return NamedBlock(RECORD_PROFESSIONAL, last, 21, first); }
 HLOCAL ActivityBlock(const char* name) { return NamedBlock(RECORD_ACTIVITY, name, 36); }
+
+HLOCAL FolderBlock(SHORT code, const char* name)
+{
+    HLOCAL h = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, REQPLAIN_RECORD + sizeof(FOLDER));
+    auto* p = static_cast<BYTE*>(LocalLock(h));
+    std::memcpy(p, &code, sizeof code);
+    std::strncpy(reinterpret_cast<char*>(p + REQPLAIN_RECORD), name, 35);
+    LocalUnlock(h);
+    return h;
+}
 
 SHORT WriteAndFree(HLOCAL h)
 {

@@ -80,6 +80,8 @@ HLOCAL RecordBlock(SHORT kind);
 HLOCAL ClientBlock(const char* name);
 HLOCAL ProfessionalBlock(const char* last, const char* first);
 HLOCAL ActivityBlock(const char* name);
+/* A folder of the file cabinet (request codes 107, 127, 135). */
+HLOCAL FolderBlock(SHORT code, const char* name);
 /* Writes and frees a block; the result. */
 SHORT WriteAndFree(HLOCAL h);
 /* Reads a record by name: true when it is there, its record in *pOut. */

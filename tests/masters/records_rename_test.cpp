@@ -73,11 +73,20 @@ TEST_F(RecordRenameTest, ARecordWithWorkFormsIsNotRenamed)
          "Smith, Jane has active forms or invoices.  The record cannot be deleted."},
         {RECORD_ACTIVITY, "Research", "", IDC_GEN_ACTNAME, "Study",
          "Research has active forms or invoices.  The record cannot be deleted."},
+        /* Invoices without forms: a credit or a late fee. */
+        {RECORD_CLIENT, "Credited", "", IDC_GEN_CLIENTNAME, "Debited",
+         "Credited has active forms or invoices.  The record cannot be deleted."},
+        {RECORD_CLIENT, "Settled", "", IDC_GEN_CLIENTNAME, "Unsettled",
+         "Settled has active forms or invoices.  The record cannot be deleted."},
     };
     ASSERT_EQ(WriteAndFree(ClientBlock("Acme")), DBV_OK);
     ASSERT_EQ(WriteAndFree(ProfessionalBlock("Smith", "Jane")), DBV_OK);
     ASSERT_EQ(WriteAndFree(ActivityBlock("Research")), DBV_OK);
     ASSERT_EQ(WriteNewForm("Acme", "Smith", "Jane", "Research"), DBV_OK);
+    ASSERT_EQ(WriteAndFree(ClientBlock("Credited")), DBV_OK);
+    ASSERT_EQ(WriteAndFree(FolderBlock(RQ_UNPAIDFOLDER, "Credited")), DBV_OK);
+    ASSERT_EQ(WriteAndFree(ClientBlock("Settled")), DBV_OK);
+    ASSERT_EQ(WriteAndFree(FolderBlock(RQ_PAIDFOLDER, "Settled")), DBV_OK);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OpenSaved(c.kind, c.name, c.first);
@@ -88,7 +97,7 @@ TEST_F(RecordRenameTest, ARecordWithWorkFormsIsNotRenamed)
         EXPECT_EQ(Modified(), 1);
         DestroyWindow(hwndWindow);
     }
-    EXPECT_EQ(ClientNames(), std::vector<std::string>{"Acme"});
+    EXPECT_EQ(ClientNames(), (std::vector<std::string>{"Acme", "Credited", "Settled"}));
     EXPECT_TRUE(ReadProfessional("Smith", "Jane"));
     EXPECT_FALSE(ReadProfessional("Smith", "Janet"));
     EXPECT_TRUE(ReadActivity("Research"));
