@@ -7,6 +7,8 @@
 */
 #include "tests/masters/records_fixture.h"
 
+#include "kit/globals.h"
+#include "kit/private_messages.h"
 #include "kit/terminology.h"
 #include "forms/units.h"
 #include "platform/controls.h"
@@ -185,6 +187,118 @@ TEST_F(RecordDialogTest, TheLabelsTakeTheOfficesWordsWithLettersOfTheirOwn)
     DestroyWindow(hwndWindow);
     Open(RECORD_ACTIVITY, RECORD_OPEN, ActivityBlock("X"), "X");
     EXPECT_EQ(ItemText(Dlg(), IDC_GEN_ACTLABEL), "&Procedure:");
+}
+
+} // namespace
+
+namespace {
+
+class RecordLayoutTest : public RecordTest {};
+
+RECT RectIn(HWND hDlg, int nID)
+{
+    RECT rc;
+    GetDlgRect(hDlg, nID, &rc);
+    return rc;
+}
+
+TEST_F(RecordLayoutTest, TheClientsLowerButtonsStandWithEqualGaps)
+{
+    TERMINOLOGY words = {"Client", "Professional", "Activity", "Engagement ltr"};
+    ASSERT_TRUE(WriteTerminologyProfile(&words, IDS_TERMGROUP_FIRST));
+    Open(RECORD_CLIENT, RECORD_NEW);
+    HWND hDlg = Dlg();
+    /* O, I, P, N, C and the label's l belong to other controls. */
+    EXPECT_EQ(ItemText(hDlg, IDC_GEN_CLIENTLABEL), "C&lient:");
+    EXPECT_EQ(ItemText(hDlg, IDC_GEN_PROJECTS), "&Engagement ltr...");
+    RECT dlg, save = RectIn(hDlg, IDOK), project = RectIn(hDlg, IDC_GEN_PROJECTS), cancel = RectIn(hDlg, IDCANCEL);
+    GetClientRect(hDlg, &dlg);
+    int g = save.left;
+    EXPECT_GT(g, 0);
+    EXPECT_NEAR(project.left - save.right, g, 1);
+    EXPECT_NEAR(cancel.left - project.right, g, 1);
+    EXPECT_NEAR(dlg.right - cancel.right, g, 4);
+    EXPECT_EQ(save.right - save.left, cancel.right - cancel.left);
+    EXPECT_GT(project.right - project.left, save.right - save.left) << "the long word gets a wider button";
+    Shot(hDlg, "client-new-long-project-word.png");
+}
+
+TEST_F(RecordLayoutTest, OutsideModeNewTheButtonsMoveUpByTheCheckBoxsPlace)
+{
+    for (SHORT kind : {RECORD_CLIENT, RECORD_PROFESSIONAL, RECORD_ACTIVITY}) {
+        SCOPED_TRACE(kind);
+        Open(kind, RECORD_NEW);
+        RECT newDlg, newSave = RectIn(Dlg(), IDOK), check = RectIn(Dlg(), IDC_GEN_CLOSEAFTER);
+        RECT newOptions = RectIn(Dlg(), IDC_GEN_OPTIONS);
+        GetClientRect(Dlg(), &newDlg);
+        DestroyWindow(hwndWindow);
+        for (SHORT mode : {RECORD_OPEN, RECORD_NEWFROMFORM}) {
+            Open(kind, mode);
+            RECT dlg, save = RectIn(Dlg(), IDOK);
+            GetClientRect(Dlg(), &dlg);
+            int dy = newOptions.top - check.top;
+            EXPECT_EQ(save.top, newSave.top - dy);
+            EXPECT_EQ(RectIn(Dlg(), IDC_GEN_OPTIONS).top, check.top);
+            EXPECT_EQ(dlg.bottom, newDlg.bottom - dy);
+            EXPECT_FALSE(IsWindowVisible(GetDlgItem(Dlg(), IDC_GEN_CLOSEAFTER)));
+            EXPECT_EQ(ItemText(Dlg(), IDOK), "&Save");
+            DestroyWindow(hwndWindow);
+        }
+    }
+}
+
+TEST_F(RecordLayoutTest, EachDialogAndPageNamesItsHelpTopic)
+{
+    struct Case {
+        SHORT kind;
+        SHORT mode;
+        DWORD dialog;
+        DWORD options;
+        DWORD info;
+    };
+    const Case cases[] = {
+        {RECORD_CLIENT, RECORD_NEW, 105, 107, 108},       {RECORD_CLIENT, RECORD_OPEN, 106, 107, 108},
+        {RECORD_PROFESSIONAL, RECORD_NEW, 201, 202, 203}, {RECORD_PROFESSIONAL, RECORD_OPEN, 225, 202, 203},
+        {RECORD_ACTIVITY, RECORD_NEW, 301, 302, 0},        {RECORD_ACTIVITY, RECORD_OPEN, 322, 302, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + "/" + std::to_string(c.mode));
+        Open(c.kind, c.mode);
+        dwHelpContext = 0;
+        SendMessage(Dlg(), PM_HELPCONTEXT, 0, 0);
+        EXPECT_EQ(dwHelpContext, c.dialog);
+        DWORD shown = 0;
+        Script({[&](HWND hPage) {
+            dwHelpContext = 0;
+            SendMessage(hPage, PM_HELPCONTEXT, 0, 0);
+            shown = dwHelpContext;
+            PageKey(hPage, VK_ESCAPE);
+        }});
+        ClickItem(Dlg(), IDC_GEN_OPTIONS);
+        EXPECT_EQ(shown, c.options);
+        if (c.info) {
+            Script({[&](HWND hPage) {
+                dwHelpContext = 0;
+                SendMessage(hPage, PM_HELPCONTEXT, 0, 0);
+                shown = dwHelpContext;
+                PageKey(hPage, VK_ESCAPE);
+            }});
+            ClickItem(Dlg(), IDC_GEN_INFO);
+            EXPECT_EQ(shown, c.info);
+        }
+        if (c.kind == RECORD_CLIENT) {
+            Script({[&](HWND hPage) {
+                dwHelpContext = 0;
+                SendMessage(hPage, PM_HELPCONTEXT, 0, 0);
+                shown = dwHelpContext;
+                PageKey(hPage, VK_ESCAPE);
+            }});
+            ClickItem(Dlg(), IDC_GEN_PAYMENT);
+            EXPECT_EQ(shown, 109u);
+        }
+        EXPECT_EQ(Modified(), 0);
+        DestroyWindow(hwndWindow);
+    }
 }
 
 } // namespace
