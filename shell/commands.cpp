@@ -20,9 +20,9 @@
 #include "platform/menu.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
-#include "shell/mdichild.h"
+#include "kit/mdichild.h"
 #include "shell/menus.h"
-#include "shell/placement.h"
+#include "kit/placement.h"
 #include "shell/toolbar.h"
 
 namespace {

@@ -28,7 +28,7 @@
 #include "shell/classes.h"
 #include "kit/drawing.h"
 #include "kit/globals.h"
-#include "shell/mdichild.h"
+#include "kit/mdichild.h"
 #include "shell/menus.h"
 #include "shell/pending.h"
 #include "kit/private_messages.h"

@@ -18,7 +18,7 @@
 #include "shell/frame_placement.h"
 #include "kit/globals.h"
 #include "kit/help.h"
-#include "shell/mdichild.h"
+#include "kit/mdichild.h"
 #include "shell/menus.h"
 #include "kit/private_messages.h"
 #include "shell/toolbar.h"

@@ -14,7 +14,7 @@
 #include "platform/window.h"
 #include "kit/globals.h"
 #include "resources/ids/app.h"
-#include "shell/mdichild.h"
+#include "kit/mdichild.h"
 #include "shell/menus.h"
 
 #include <random>

@@ -16,7 +16,7 @@
 #include "platform/window.h"
 #include "resources/app.h"
 #include "kit/globals.h"
-#include "shell/mdichild.h"
+#include "kit/mdichild.h"
 #include "shell/pending.h"
 #include "shell/menus.h"
 #include "kit/private_messages.h"

@@ -4,14 +4,14 @@
 ** this module collects the answers and moves the windows; shell/arrange
 ** decides where they go.
 */
-#include "shell/placement.h"
+#include "kit/placement.h"
 
 #include "platform/loop.h"
 #include "platform/mdi.h"
 #include "platform/metrics.h"
 #include "platform/window.h"
-#include "shell/arrange.h"
-#include "shell/mdichild.h"
+#include "kit/arrange.h"
+#include "kit/mdichild.h"
 #include "kit/private_messages.h"
 
 #include <cstdlib>

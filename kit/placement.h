@@ -1,7 +1,7 @@
 /*
 ** Window arrangement on the window side: gathering the document windows'
 ** rectangles and weights for the placement of a new window, and the cascade
-** of "Arrange windows". The geometry itself is in shell/arrange.h.
+** of "Arrange windows". The geometry itself is in kit/arrange.h.
 */
 #pragma once
 

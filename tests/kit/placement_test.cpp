@@ -10,7 +10,7 @@
 #include "kit/globals.h"
 #include "resources/ids/app.h"
 #include "shell/menus.h"
-#include "shell/placement.h"
+#include "kit/placement.h"
 
 #include <vector>
 

@@ -6,7 +6,7 @@
 ** block's sum is taken in full, so that a heavily covered block can never
 ** look light.
 */
-#include "shell/arrange.h"
+#include "kit/arrange.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -2,7 +2,7 @@
 ** Creating, counting and finding document windows, and the shell's one
 ** enumeration procedure.
 */
-#include "shell/mdichild.h"
+#include "kit/mdichild.h"
 
 #include "platform/message_box.h"
 #include "platform/strings.h"
@@ -10,9 +10,9 @@
 #include "platform/mdi.h"
 #include "platform/window.h"
 #include "resources/ids/app.h"
-#include "shell/arrange.h"
+#include "kit/arrange.h"
 #include "kit/globals.h"
-#include "shell/placement.h"
+#include "kit/placement.h"
 #include "kit/private_messages.h"
 
 static void ShowShellMessage(UINT ids)

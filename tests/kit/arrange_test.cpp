@@ -1,4 +1,4 @@
-#include "shell/arrange.h"
+#include "kit/arrange.h"
 
 #include <gtest/gtest.h>
 
