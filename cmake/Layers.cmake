@@ -9,7 +9,9 @@
 
 # cx_layer_of(TARGET OUT): the layer's rank of a cx_ library, or "" when the
 # library has no layer yet. Ranks: platform core 10, platform window system
-# 20, resources 30, record engine 40, data store and archive codec 45,
+# 20, resources 30, record engine 40, data store and archive codec 45, the
+# shared units 48 (the dates, durations and amounts of the forms and the
+# text forms of money and dates, which every window above the store shows),
 # application kit 50, features (and the tools' own libraries, which use the
 # features' pure parts) 60, shell 70; the installer is 80 and may link
 # only up to the data store. The tests' support libraries stand as low as
@@ -29,6 +31,8 @@ function(cx_layer_of target out)
     set(rank 40)
   elseif(target MATCHES "^cx_store" OR target STREQUAL "cx_archive")
     set(rank 45)
+  elseif(target STREQUAL "cx_forms_units" OR target STREQUAL "cx_reports_formats")
+    set(rank 48)
   elseif(target MATCHES "^cx_kit")
     set(rank 50)
   elseif(target MATCHES "^cx_(forms|masters|billing|reports|navigators|archive|tools)_")
