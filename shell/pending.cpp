@@ -27,3 +27,13 @@ int RunLogon(HWND hwndOwner)
 {
     return pfnLogon ? pfnLogon(hwndOwner) : Logon(hwndOwner);
 }
+
+DLGPROC WorkFormDialogProc()
+{
+    return nullptr;
+}
+
+DLGCOMMANDPROC WorkFormCommandProc()
+{
+    return nullptr;
+}

@@ -8,6 +8,7 @@
 
 #include "platform/wintypes.h"
 #include "kit/about.h"   /* ShowCreditsDialog: the launch pad's hidden key sequence */
+#include "kit/dialog_window.h"
 
 /* The backup of the databases; returns 1 when a backup was made. */
 int RunBackup(HWND hwndOwner);
@@ -17,3 +18,10 @@ int RunLogon(HWND hwndOwner);
 ** without a database (nullptr: the real logon). */
 typedef int (*LOGONPROC)(HWND hwndOwner);
 void SetLogonProc(LOGONPROC pfn);
+
+/* The work form window's dialog procedure and its menu commands, which the
+** launch pad's "New Form" puts in the creation record of its dialog window;
+** nullptr while the program has no work form window (the item then says
+** that it is not available). */
+DLGPROC WorkFormDialogProc();
+DLGCOMMANDPROC WorkFormCommandProc();

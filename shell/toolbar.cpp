@@ -469,6 +469,9 @@ HWND ToolBarItemWindow(int nItem)
     return aItems[nItem].hwndToolBarMDIChild;
 }
 
+/* Bytes of the data block of the work form window. */
+static constexpr int kWorkFormData = 20;
+
 void StartMDIChild(int nItem)
 {
     if (nItem < 0 || nItem >= TOOLBAR_ITEMS)
@@ -480,13 +483,20 @@ void StartMDIChild(int nItem)
         /* The windows of the items arrive with their own modules (item 0
         ** with its creation record for the hosted work form dialog); until
         ** then the item has nothing to open, and says so. */
-        if (!IsClassAvailable(aItemDefs[nItem].idsClass)) {
+        BOOL bAvailable = IsClassAvailable(aItemDefs[nItem].idsClass);
+        /* Item 0 hosts the work form dialog in a dialog window. */
+        MDIDLGCREATE workForm = {WorkFormDialogProc(), IDS_WORKFORMICON, IDS_WORKFORMDIALOG, kWorkFormData, 0,
+                                 MENU_FORMS, DLGMODE_NEW, WorkFormCommandProc(), EndToolBarMDIChild};
+        if (nItem == TOOLBAR_NEWFORM && !workForm.lpfnDlgProc)
+            bAvailable = FALSE;
+        if (!bAvailable) {
             ShowClassNotAvailable(hwndFrame, aItemDefs[nItem].idsClass);
             return;
         }
         char szTitle[64];
         ToolBarGetCaption(nItem, szTitle, sizeof(szTitle));
-        HWND hwndNew = InitMDICreate(aItemDefs[nItem].idsClass, szTitle, 0);
+        LPARAM lCreate = nItem == TOOLBAR_NEWFORM ? reinterpret_cast<LPARAM>(&workForm) : 0;
+        HWND hwndNew = InitMDICreate(aItemDefs[nItem].idsClass, szTitle, lCreate);
         if (!hwndNew)
             return;
         pItem->hwndToolBarMDIChild = hwndNew;

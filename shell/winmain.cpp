@@ -29,6 +29,7 @@
 #include "kit/private_messages.h"
 #include "kit/profile.h"
 #include "kit/store_host.h"
+#include "kit/frame_link.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -118,6 +119,9 @@ HWND InitApplication(HINSTANCE hInstance, int nCmdShow)
     NumberOfMDIChildren = 0;
     GetBackupFlag();
     KitInstallStoreHost();
+    /* The document windows of every module switch the frame's menu. */
+    static const FRAMELINK frameLink = {ActivateMenu};
+    KitInstallFrameLink(&frameLink);
     SetMessageQueue(48);
 
     /* 8. The settings of the views and lists, and the help filter. */
