@@ -150,18 +150,6 @@ static int NameFieldId(SHORT kind)
     }
 }
 
-void ProfessionalStringCat(LPSTR pszDest, const char* pName)
-{
-    char szLast[sizeof(PROFESSIONAL::szLastName)] = {};
-    char szFirst[sizeof(PROFESSIONAL::szFirstName)] = {};
-    std::memcpy(szLast, pName, sizeof szLast - 1);
-    std::memcpy(szFirst, pName + sizeof szLast, sizeof szFirst - 1);
-    if (szFirst[0])
-        std::sprintf(pszDest, "%s, %s", szLast, szFirst);
-    else
-        std::strcpy(pszDest, szLast);
-}
-
 /* The office's word for the kind of record. */
 static void KindWord(SHORT kind, LPSTR pszOut, int cchOut)
 {

@@ -18,6 +18,7 @@
 */
 #pragma once
 
+#include "kit/professional_name.h"
 #include "platform/wintypes.h"
 
 /* The record dialog's procedure. */
@@ -57,6 +58,3 @@ void PositionDlgControl(HWND hDlg, int nID, int dy);
 /* A control's rectangle in its dialog's client coordinates. */
 void GetDlgRect(HWND hDlg, int nID, RECT* prc);
 
-/* The name the user sees for a professional: the last name, then ", " and
-** the first name when there is one. pszDest has room for 37 characters. */
-void ProfessionalStringCat(LPSTR pszDest, const char* pName);
