@@ -8,6 +8,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/keys.h"
+#include "tests/support/input.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "resources/ids/app.h"
@@ -229,6 +230,48 @@ TEST_F(RecordChecksTest, AProfessionalsNamesTakeTwentyAndFourteenCharacters)
     TypeInto(IDC_GEN_FIRSTNAME, "Abcdefghijklmnopqrstuvwxyz");
     Key(VK_RETURN);
     EXPECT_TRUE(ReadProfessional("Abcdefghijklmnopqrst", "Abcdefghijklmn"));
+}
+
+} // namespace
+
+namespace {
+
+class RecordFieldsTest : public RecordTest {};
+
+TEST_F(RecordFieldsTest, ANameIsTrimmedWhenItLosesTheFocusAndShowsItsStartWhenItGetsIt)
+{
+    Open(RECORD_CLIENT, RECORD_NEW);
+    TypeInto(IDC_GEN_CLIENTNAME, "   Acme Tools   ");
+    Key(VK_TAB);
+    EXPECT_EQ(ItemText(Dlg(), IDC_GEN_CLIENTNAME), "Acme Tools");
+    EXPECT_EQ(FocusId(), IDC_GEN_NOTES);
+    Key(VK_TAB, RAW_SHIFT);
+    ASSERT_EQ(FocusId(), IDC_GEN_CLIENTNAME);
+    DWORD sel = static_cast<DWORD>(SendDlgItemMessage(Dlg(), IDC_GEN_CLIENTNAME, EM_GETSEL, 0, 0));
+    EXPECT_EQ(LOWORD(sel), 0);
+    EXPECT_EQ(HIWORD(sel), 0) << "the caret at the start, nothing selected";
+}
+
+TEST_F(RecordFieldsTest, PastedCharactersOutsideTheCodePageAreNeverStoredAsGarbage)
+{
+    Open(RECORD_CLIENT, RECORD_NEW);
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("Caf\xC3\xA9 \xE2\x9C\x93 Zo\xC3\xAB"));
+    HWND hwndName = GetDlgItem(Dlg(), IDC_GEN_CLIENTNAME);
+    SetFocus(hwndName);
+    SendMessage(hwndName, WM_PASTE, 0, 0);
+    Drain();
+    std::string shown = ItemText(Dlg(), IDC_GEN_CLIENTNAME);
+    Key(VK_RETURN);
+    EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{});
+    std::vector<std::string> names = ClientNames();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0], shown) << "what was shown is what was stored";
+    /* The accented letters are Windows-1252's own; the check mark is not
+    ** and must not reach the record as bytes of another encoding. */
+    EXPECT_EQ(names[0].substr(0, 4), "Caf\xE9");
+    EXPECT_EQ(names[0].substr(names[0].size() - 3), "Zo\xEB");
+    for (unsigned char ch : names[0])
+        EXPECT_TRUE(ch < 0x80 || ch == 0xE9 || ch == 0xEB || ch == '?') << int(ch);
 }
 
 } // namespace
