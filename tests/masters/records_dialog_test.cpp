@@ -15,6 +15,7 @@
 #include "platform/core/window_internal.h"
 #include "platform/dialog.h"
 #include "platform/keys.h"
+#include "tests/support/input.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "resources/ids/app.h"
@@ -299,6 +300,48 @@ TEST_F(RecordLayoutTest, EachDialogAndPageNamesItsHelpTopic)
         EXPECT_EQ(Modified(), 0);
         DestroyWindow(hwndWindow);
     }
+}
+
+} // namespace
+
+namespace {
+
+class RecordKeyboardTest : public RecordTest {};
+
+TEST_F(RecordKeyboardTest, AClientIsAddedWithTheKeyboardAlone)
+{
+    Open(RECORD_CLIENT, RECORD_NEW, 0, "New Client");
+    ASSERT_EQ(FocusId(), IDC_GEN_CLIENTNAME);
+    Type("Keyed Inc");
+    Key(VK_TAB);
+    Type("by keys");
+    /* Alt+O opens the options; the rate is the first field, Tab goes on. */
+    bool bRateFirst = false;
+    Script({[&](HWND hPage) {
+                bRateFirst = GetFocus() == GetDlgItem(hPage, IDC_GEN_RATE);
+                TypeText(hPage, "90");
+            },
+            [&](HWND hPage) { PageKey(hPage, VK_TAB); },
+            [&](HWND hPage) { TypeText(hPage, "0.25"); },
+            [&](HWND hPage) { PageKey(hPage, VK_RETURN); }});
+    Key('O', RAW_ALT);
+    EXPECT_EQ(StepsLeft(), 0u);
+    EXPECT_TRUE(bRateFirst);
+    /* Alt+P the payment terms: Escape leaves them unchanged. */
+    Script({[&](HWND hPage) {
+        TypeText(hPage, "45");
+        PageKey(hPage, VK_ESCAPE);
+    }});
+    Key('P', RAW_ALT);
+    EXPECT_EQ(StepsLeft(), 0u);
+    Key(VK_RETURN);
+    EXPECT_FALSE(WindowOpen());
+    CLIENT c;
+    ASSERT_TRUE(ReadClient("Keyed Inc", &c));
+    EXPECT_STREQ(c.szNotes, "by keys");
+    EXPECT_EQ(+c.lRate, 9000);
+    EXPECT_EQ(+c.nMinimumBillable, 15);
+    EXPECT_EQ(+c.nDueDays, 0);
 }
 
 } // namespace
