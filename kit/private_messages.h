@@ -56,3 +56,7 @@ constexpr UINT PM_GETTIMERRATE = WM_USER + 128;
 ** (1 client, 2 professional, 3 activity, 109 invoice), lParam the datum
 ** (a name as LPCSTR, or an invoice's identity); answers the window or 0. */
 constexpr UINT PM_FINDWINDOW = WM_USER + 129;
+/* To the frame, sent once the terminology words in the settings changed:
+** the launch pad, the menus and the document windows take the new words up
+** (the frame passes it on to each document window). No parameters. */
+constexpr UINT PM_TERMINOLOGY = WM_USER + 130;

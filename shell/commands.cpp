@@ -13,9 +13,15 @@
 #include "kit/commands.h"
 #include "kit/globals.h"
 #include "kit/help.h"
+#include "kit/private_messages.h"
 #include "kit/profile.h"
 #include "kit/unavailable.h"
+#include "masters/closing_info.h"
+#include "masters/company_profile.h"
+#include "masters/invoice_info.h"
 #include "masters/logon.h"
+#include "masters/prompts.h"
+#include "masters/terminology_dialog.h"
 #include "platform/mdi.h"
 #include "platform/menu.h"
 #include "platform/message_box.h"
@@ -50,6 +56,10 @@ void SetViewOption(HWND, WPARAM wParam, LPARAM lParam)
 }
 
 void Security(HWND hwnd, WPARAM, LPARAM) { SecurityDialog(hwnd); }
+void Terminology(HWND hwnd, WPARAM, LPARAM) { TerminologyDialog(hwnd); }
+void ProfileInfo(HWND hwnd, WPARAM, LPARAM) { ProfileInfoDialog(hwnd); }
+void ClosingInfo(HWND hwnd, WPARAM, LPARAM) { ClosingInfoDialog(hwnd); }
+void InvoiceInfo(HWND hwnd, WPARAM, LPARAM) { InvoiceInfoDialog(hwnd); }
 void About(HWND hwnd, WPARAM, LPARAM) { ShowAboutDialog(hwnd); }
 
 void ArrangeIcons(HWND, WPARAM, LPARAM) { SendMessage(hwndMDIClient, WM_MDIICONARRANGE, 0, 0); }
@@ -69,16 +79,22 @@ void EditCommand(HWND, WPARAM wParam, LPARAM)
         SendMessage(hwndFocus, aMessages[wParam - IDM_UNDO], 0, 0);
 }
 
-/* Command 80 (also F2): only where the menu in the bar offers Find enabled;
-** a beep elsewhere. The Find dialog is not in this version. */
-void Find(HWND hwnd, WPARAM wParam, LPARAM lParam)
+/* Command 80 (also F2): only where the menu in the bar offers Find enabled
+** (a beep elsewhere): the Find prompt, and its text to the active document
+** window. */
+void Find(HWND hwnd, WPARAM, LPARAM)
 {
     UINT uState = GetMenuState(GetMenu(hwnd), IDM_FIND, MF_BYCOMMAND);
     if (uState == static_cast<UINT>(-1) || (uState & (MF_GRAYED | MF_DISABLED))) {
         MessageBeep(0);
         return;
     }
-    CommandNotAvailable(hwnd, wParam, lParam);
+    char szFind[FIND_BUFFER];
+    if (!FindDialog(hwnd, szFind))
+        return;
+    HWND hwndActive = GetActiveMDIChild();
+    if (hwndActive)
+        SendMessage(hwndActive, PM_FIND, 1, reinterpret_cast<LPARAM>(szFind));
 }
 
 void Exit(HWND hwnd, WPARAM, LPARAM) { PostMessage(hwnd, WM_CLOSE, 0, 0); }
@@ -109,11 +125,11 @@ const COMMANDROW aCommands[] = {
     {IDM_BACKUP, CommandNotAvailable, "Backup"},
     {IDM_RESTORE, CommandNotAvailable, "Restore"},
     {IDM_CLOSEPERIOD, CommandNotAvailable, "Close period"},
-    {IDM_TERMINOLOGY, CommandNotAvailable, "Terminology"},
-    {IDM_PROFILEINFO, CommandNotAvailable, "Profile info"},
+    {IDM_TERMINOLOGY, Terminology, "Terminology"},
+    {IDM_PROFILEINFO, ProfileInfo, "Profile info"},
     {IDM_SECURITY, Security, "Security"},
-    {IDM_CLOSINGINFO, CommandNotAvailable, "Closing info"},
-    {IDM_INVOICEINFO, CommandNotAvailable, "Invoice info"},
+    {IDM_CLOSINGINFO, ClosingInfo, "Closing info"},
+    {IDM_INVOICEINFO, InvoiceInfo, "Invoice info"},
     {IDM_EXIT, Exit, "Exit Cardinex"},
     /* Window. */
     {IDM_ARRANGEICONS, ArrangeIcons, "Arrange icons"},

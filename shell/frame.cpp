@@ -30,8 +30,11 @@
 #include "kit/placement.h"
 #include "kit/private_messages.h"
 #include "kit/profile.h"
+#include "kit/terminology.h"
 #include "shell/toolbar.h"
 #include "shell/winmain.h"
+
+#include <initializer_list>
 
 static const char szBackupCaption[] = "Cardinex - Warning";
 
@@ -127,6 +130,35 @@ static void FrameFocusField(HWND hwnd)
         return;
     FlashWindow(hwnd, TRUE);
     SetActiveWindow(hwndModalDLG);
+}
+
+/* ---- terminology ---- */
+
+/* PM_TERMINOLOGY: the words in the settings become the words in use. The
+** launch pad takes them (and lays the frame out again when its captions
+** are shown), the windows of its items take their new captions as titles,
+** every loaded menu is renamed, and each document window is told so that it
+** can relabel what it shows. */
+static void FrameTerminology()
+{
+    TERMINOLOGY words {};
+    GetTerminologyWords(&words);
+    ToolBarSetTerminology(words.szClient, words.szProfessional, words.szActivity, words.szProject);
+    for (int nItem : {TOOLBAR_CLIENT, TOOLBAR_PROFESSIONAL, TOOLBAR_ACTIVITY}) {
+        HWND hwndItem = ToolBarItemWindow(nItem);
+        if (hwndItem && IsWindow(hwndItem)) {
+            char szCaption[64];
+            ToolBarGetCaption(nItem, szCaption, sizeof(szCaption));
+            SetWindowText(hwndItem, szCaption);
+        }
+    }
+    UpdateMenus(GetActiveMDIChild());
+    if (!hwndMDIClient)
+        return;
+    for (HWND h = GetWindow(hwndMDIClient, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+        if (!GetWindow(h, GW_OWNER))
+            SendMessage(h, PM_TERMINOLOGY, 0, 0);
+    }
 }
 
 /* ---- shutdown ---- */
@@ -271,6 +303,9 @@ LRESULT MAINWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case PM_FOCUSFIELD:
         FrameFocusField(hwnd);
+        return 0;
+    case PM_TERMINOLOGY:
+        FrameTerminology();
         return 0;
     case PM_HELPCONTEXT:
         dwHelpContext = HELP_FRAME;

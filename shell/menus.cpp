@@ -15,6 +15,7 @@
 #include "kit/globals.h"
 #include "kit/private_messages.h"
 #include "kit/column_layout.h"
+#include "kit/terminology.h"
 #include "resources/ids/app.h"
 #include "shell/toolbar.h"
 

@@ -1,9 +1,9 @@
 /*
 ** The settings operations that read or set dialog controls directly: the
-** terminology words of the terminology dialog, the billing option
-** preselected in new time and fixed-charge forms, and the reports ticked in
-** the close-period dialog. They are thin: the settings rules live in
-** shell/profile.
+** billing option preselected in new time and fixed-charge forms, and the
+** reports ticked in the close-period dialog. They are thin: the settings
+** rules live in forms/forms_profile and billing/billing_profile. (The
+** terminology words' pair is kit/terminology_dialog.h.)
 */
 #pragma once
 
@@ -24,19 +24,6 @@ constexpr int CLOSE_CHECKBOXES = 5;
 /* Form types of FormSetDefaultButton and FormWriteButtonDefault. */
 constexpr int FORMTYPE_TIME = 1;
 constexpr int FORMTYPE_FIXED = 2;
-
-/* Puts the four words in use (client, professional, activity, project) into
-** the four fields; returns the terminology group last chosen when bWantGroup,
-** else 0. */
-int GetTerminologyProfile(HWND hDlg, int nClientID, int nProfessionalID, int nActivityID, int nProjectID,
-                          BOOL bWantGroup);
-
-/* Takes the four words from the fields (at most 15 characters each), writes
-** them and the group, and makes them the words in use: the launch pad's
-** client, professional and activity captions change with them. 1 when the
-** settings file holds them. */
-int SetTerminologyProfile(HWND hDlg, int nClientID, int nProfessionalID, int nActivityID, int nProjectID,
-                          int nGroup);
 
 /* Checks and focuses the billing-option button preselected for new forms of
 ** the type; "None" when that button has no caption. */

@@ -77,7 +77,7 @@ TEST_F(Commands, ACommandWithoutItsModuleSaysSoByName)
         EXPECT_EQ(boxes.shown[0].flags & MB_ICONMASK, MB_ICONEXCLAMATION);
         EXPECT_EQ(boxes.shown[0].flags & MB_TYPEMASK, MB_OK);
     }
-    EXPECT_GE(nMissing, 7) << "backup, restore, close period and the information dialogs";
+    EXPECT_GE(nMissing, 3) << "backup, restore and close period";
     EXPECT_EQ(nBeeps, 0);
 
     /* Backup keeps the words it always had. */

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "tests/forms/fields_fixture.h"
+#include "kit/terminology_dialog.h"
 #include "shell/profile_dialog.h"
 #include "shell/toolbar.h"
 
