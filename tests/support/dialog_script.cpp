@@ -39,6 +39,19 @@ LRESULT SCRIPTWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
+/* The script's window, with its class registered first when a reset of
+** the window system (as the shell's tests make before each test) took it. */
+void MakeScriptWindow()
+{
+    if (IsWindow(g_hwndScript))
+        return;
+    WNDCLASS wc {};
+    wc.lpfnWndProc = SCRIPTWNDPROC;
+    wc.lpszClassName = "TestScript";
+    RegisterClass(&wc);   /* refused, harmlessly, while it is registered */
+    g_hwndScript = CreateWindow("TestScript", "", WS_POPUP, 0, 0, 1, 1, 0, 0, 0, nullptr);
+}
+
 }  // namespace
 
 std::string DialogTestStart()
@@ -53,15 +66,10 @@ std::string DialogTestStart()
         CxRegisterAppResources();
         StartOffscreenWindowSystem();
         PlatformStartControls();
-        WNDCLASS wc {};
-        wc.lpfnWndProc = SCRIPTWNDPROC;
-        wc.lpszClassName = "TestScript";
-        RegisterClass(&wc);
     }
     g_boxes.fallback = MessageBoxDefaultAnswer;
     RecordBoxes(&g_boxes);
-    if (!IsWindow(g_hwndScript))
-        g_hwndScript = CreateWindow("TestScript", "", WS_POPUP, 0, 0, 1, 1, 0, 0, 0, nullptr);
+    MakeScriptWindow();
     g_boxes.shown.clear();
     return dir;
 }
@@ -80,8 +88,7 @@ void ArmScript(std::vector<DialogStep> steps)
 {
     g_steps = std::move(steps);
     g_next = 0;
-    if (!IsWindow(g_hwndScript))
-        g_hwndScript = CreateWindow("TestScript", "", WS_POPUP, 0, 0, 1, 1, 0, 0, 0, nullptr);
+    MakeScriptWindow();
     KillTimer(g_hwndScript, 1);
     if (!g_steps.empty())
         SetTimer(g_hwndScript, 1, 1, nullptr);

@@ -28,7 +28,8 @@ void ClearBoxes();
 
 /* The steps of the next modal dialog. Arm before running the dialog; each
 ** step gets the active window (the dialog). Steps left when the dialog ends
-** are not run: StepsLeft() tells. */
+** are not run: StepsLeft() tells. It needs no DialogTestStart of its own,
+** so tests with a start of their own (the shell's) script dialogs too. */
 using DialogStep = std::function<void(HWND hDlg)>;
 void ArmScript(std::vector<DialogStep> steps);
 size_t StepsLeft();
