@@ -1,7 +1,8 @@
 /*
 ** The launch pad's captions and font, and the office's words for client,
 ** professional, activity and project ([LaunchPadDefaults]: the words are
-** the captions of the client, professional and activity items).
+** the captions of the client, professional and activity items), and the
+** accelerator letters that menus and dialog labels give the words.
 */
 #pragma once
 
