@@ -1,9 +1,10 @@
 /*
-** The terminology chosen in its dialog from the System menu reaches the
+** The frame's commands that run the dialogs of masters/, with real keys in
+** their modal loops. The terminology chosen from the System menu reaches the
 ** frame at once: the launch pad's captions and width, the titles of the
 ** windows its items opened, and every loaded menu, exactly as a new start
-** with those words shows them. The dialog runs in its modal loop with real
-** keys.
+** with those words shows them. Find (F2) hands its text to the active
+** window.
 */
 #include "tests/shell/shell_test_support.h"
 #include "tests/support/dialog_script.h"
@@ -17,6 +18,7 @@
 #include "platform/win/window_surface.h"
 #include "platform/window.h"
 #include "kit/globals.h"
+#include "kit/private_messages.h"
 #include "resources/ids/app.h"
 #include "shell/menus.h"
 #include "shell/toolbar.h"
@@ -158,6 +160,49 @@ TEST_F(TerminologyFrame, TypedWordsAreCustomizedAndReachTheFrame)
     });
     Command(IDM_TERMINOLOGY);
     EXPECT_EQ(Caption(TOOLBAR_CLIENT), "Estate");
+}
+
+}  // namespace
+
+namespace {
+
+/* The text the active document window was sent with PM_FIND. */
+std::string g_szFound;
+LONG g_lOldDocProc = 0;
+
+LRESULT FINDRECORDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == PM_FIND && wParam == 1)
+        g_szFound = reinterpret_cast<LPCSTR>(lParam);
+    return CallWindowProc(g_lOldDocProc, hwnd, msg, wParam, lParam);
+}
+
+using FindCommand = ShellWindowTest;
+
+TEST_F(FindCommand, F2AsksForTheTextAndHandsItToTheActiveWindow)
+{
+    Start();
+    UseRecordWindows();
+    HWND hwndClients = OpenDoc(IDS_CLIENTSCLASS);
+    g_lOldDocProc = SetWindowLong(hwndClients, GWL_WNDPROC, WndProcId(FINDRECORDPROC));
+    g_szFound.clear();
+    ArmScript({
+        [](HWND hDlg) { TypeText(hDlg, "  Hollis "); },
+        [](HWND hDlg) { PressKey(hDlg, VK_RETURN); },
+    });
+    Key(VK_F2);
+    EXPECT_EQ(StepsLeft(), 0u);
+    EXPECT_EQ(g_szFound, "Hollis");
+
+    /* Cancel sends nothing. */
+    g_szFound = "none";
+    ArmScript({
+        [](HWND hDlg) { TypeText(hDlg, "Dane"); },
+        [](HWND hDlg) { PressKey(hDlg, VK_ESCAPE); },
+    });
+    Key(VK_F2);
+    EXPECT_EQ(g_szFound, "none");
+    EXPECT_EQ(nBeeps, 0);
 }
 
 }  // namespace
