@@ -23,6 +23,10 @@
 #include "kit/globals.h"
 #include "kit/list_view.h"
 #include "kit/unavailable.h"
+#include "navigators/address_book.h"
+#include "navigators/navigator_parts.h"
+#include "navigators/pinboard.h"
+#include "navigators/rolodex.h"
 #include "shell/toolbar.h"
 
 #include <cstring>
@@ -55,14 +59,14 @@ static const CLASSDEF aClasses[] = {
     /* 7 */ {IDS_ACTIVITIESCLASS, PLACEHOLDERWNDPROC, 0, 0, ICON_RESOURCE, "I5", "The activity list"}, /* "C4" activities */
     /* 8 */ {IDS_TIMERCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 6, ICON_NONE, nullptr, "The timer"}, /* "C5" timer */
     /* 9 */ {IDS_LISTVIEWCLASS, LISTVIEWWNDPROC, CS_HREDRAW | CS_VREDRAW, LISTVIEW_EXTRA, ICON_NONE, nullptr, "The list view"}, /* "CL" list view */
-    /* 10 */ {IDS_ROLODEXCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 2, ICON_NONE, nullptr, "The rolodex"}, /* "C7" rolodex */
-    /* 11 */ {IDS_ADDRESSBOOKCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 2, ICON_NONE, nullptr, "The address book"}, /* "CA" address book */
+    /* 10 */ {IDS_ROLODEXCLASS, ROLODEXWNDPROC, CS_HREDRAW | CS_VREDRAW, NAV_EXTRA, ICON_NONE, nullptr, "The rolodex"}, /* "C7" rolodex */
+    /* 11 */ {IDS_ADDRESSBOOKCLASS, ADDRESSBOOKWNDPROC, CS_HREDRAW | CS_VREDRAW, NAV_EXTRA, ICON_NONE, nullptr, "The address book"}, /* "CA" address book */
     /* 12 */ {IDS_CLOCKCLASS, PLACEHOLDERWNDPROC, 0, 2, ICON_NONE, nullptr, "The clock"}, /* "CB" clock */
     /* 13 */ {IDS_FILECABINETCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 2, ICON_NONE, nullptr, "The file cabinet"}, /* "CC" file cabinet */
     /* 14 */ {IDS_DRAWERCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 2, ICON_NONE, nullptr, "The drawer"}, /* "CD" drawer */
     /* 15 */ {IDS_DRAWERWINDOWCLASS, PLACEHOLDERWNDPROC, 0, 2, ICON_APPLICATION, nullptr, "The drawer window"}, /* "CE" drawer window */
     /* 16 */ {IDS_FOLDERCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 2, ICON_NONE, nullptr, "The folder"}, /* "CH" folder */
-    /* 17 */ {IDS_PINBOARDCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 2, ICON_NONE, nullptr, "The pin board"}, /* "CI" pin board */
+    /* 17 */ {IDS_PINBOARDCLASS, PINBOARDWNDPROC, CS_HREDRAW | CS_VREDRAW, NAV_EXTRA, ICON_NONE, nullptr, "The pin board"}, /* "CI" pin board */
     /* 18 */ {IDS_FORMCLASS, MDIDLGWNDPROC, 0, 2, ICON_APPLICATION, nullptr, "The work form"}, /* "CJ" dialog window */
     /* 19 */ {IDS_INVOICECLASS, PLACEHOLDERWNDPROC, 0, 2, ICON_RESOURCE, "II", "The invoice window"}, /* "CK" invoice window */
     /* 20 */ {IDS_PREVIEWCLASS, PLACEHOLDERWNDPROC, 0, 2, ICON_NONE, nullptr, "Print preview"}, /* "CM" print preview */
