@@ -13,6 +13,7 @@
 
 #include "kit/drawing.h"
 #include "kit/private_messages.h"
+#include "kit/terminology.h"
 #include "platform/controls.h"
 #include "platform/gdi.h"
 #include "platform/geometry.h"
@@ -242,8 +243,13 @@ void PaintCover(HDC hdc, HWND hwnd, const ADDRESSBOOK* p)
 
     char szText[80];
     if (p->page.nTab == ADDRESS_FRONTCOVER) {
+        /* The client term: the window's text, else the word in force. */
         char szTerm[40] = {};
-        GetWindowText(hwnd, szTerm, sizeof szTerm);
+        if (!GetWindowText(hwnd, szTerm, sizeof szTerm)) {
+            TERMINOLOGY words = {};
+            GetTerminologyWords(&words);
+            std::snprintf(szTerm, sizeof szTerm, "%s", words.szClient);
+        }
         std::snprintf(szText, sizeof szText, "%s%s", szTerm, szCoverText);
     } else {
         std::snprintf(szText, sizeof szText, "%s", szBackCoverText);

@@ -4,8 +4,8 @@
 ** B, C and D, ..., Y and Z), each page a list box that the owner fills with
 ** the clients of its letter; the digits page shows the keys beginning with
 ** "0"-"4" on the left and "5"-"9" on the right. Before the digits page lies
-** the front cover (the client term, the window's text, over "Address" and
-** "Book"), after "Z" the back cover; on the covers the tabs, the arrows and
+** the front cover (the client term over "Address" and "Book": the window's
+** text, or the word in force when it has none), after "Z" the back cover; on the covers the tabs, the arrows and
 ** the lists are hidden.
 **
 ** Six tabs at the right edge ("A-D" ... "U-Z", ids 1-6) go to the first pair

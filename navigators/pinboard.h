@@ -21,8 +21,8 @@
 ** From the owner:
 **   DBVCHANGED        the activity list changed: count the pages again, keep
 **                     the page when it still exists (else take the last one)
-**                     and ask for it again. The owner registers the pin board
-**                     for the notices of list 0.
+**                     and ask for it again. The owner passes the notices of
+**                     list 0 on, or registers the pin board for them.
 **   PM_SHOWITEM       wParam a list position or 0xFFFF: turn to the page that
 **                     holds it and select that entry alone.
 **   PM_GETLISTBOX     answers the list box.
