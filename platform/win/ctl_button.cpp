@@ -376,24 +376,6 @@ LRESULT ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 1;
     case WM_GETDLGCODE:
         return DlgCode(hwnd);
-    case WM_SETTEXT: {
-        LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return r;
-    }
-    case WM_SETFONT:
-        if (Button* b = Buttons().get(hwnd))
-            b->hfont = static_cast<HFONT>(wParam);
-        if (LOWORD(lParam))
-            InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-    case WM_GETFONT: {
-        Button* b = Buttons().get(hwnd);
-        return b ? b->hfont : 0;
-    }
-    case WM_ENABLE:
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
     case WM_SETFOCUS:
         if (Button* b = Buttons().get(hwnd))
             b->bFocus = true;
@@ -509,20 +491,14 @@ LRESULT ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    if (msg >= WM_USER)
-        return 0;
-    return DefWindowProc(hwnd, msg, wParam, lParam);
+    return ControlDefault(hwnd, msg, wParam, lParam, Buttons());
 }
 
 } // namespace
 
 void RegisterButtonClass()
 {
-    WNDCLASS wc{};
-    wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = ButtonWndProc;
-    wc.lpszClassName = kButtonClass;
-    RegisterPlatformClass(&wc);
+    RegisterControlClass({kButtonClass, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, ButtonWndProc, nullptr});
 }
 
 } // namespace cx::controls

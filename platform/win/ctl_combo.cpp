@@ -378,10 +378,6 @@ LRESULT ComboWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         Redraw(hwnd);
         return 0;
     }
-    case WM_GETFONT: {
-        Combo* c = Combos().get(hwnd);
-        return c ? c->hfont : 0;
-    }
     case WM_ENABLE: {
         Combo* c = Combos().get(hwnd);
         if (c && c->hwndEdit)
@@ -568,9 +564,7 @@ LRESULT ComboWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    if (msg >= WM_USER)
-        return 0;
-    return DefWindowProc(hwnd, msg, wParam, lParam);
+    return ControlDefault(hwnd, msg, wParam, lParam, Combos());
 }
 
 } // namespace
@@ -605,11 +599,7 @@ LRESULT ComboListEvent(HWND hwndCombo, UINT uEvent, int nIndex)
 
 void RegisterComboBoxClass()
 {
-    WNDCLASS wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = ComboWndProc;
-    wc.lpszClassName = kComboBoxClass;
-    RegisterPlatformClass(&wc);
+    RegisterControlClass({kComboBoxClass, CS_DBLCLKS, ComboWndProc, nullptr});
 }
 
 } // namespace cx::controls

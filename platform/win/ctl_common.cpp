@@ -15,6 +15,7 @@
 
 #include "platform/core/keys.h"
 #include "platform/core/window_internal.h"
+#include "platform/cursor.h"
 #include "platform/loop.h"
 #include "platform/metrics.h"
 #include "platform/win/ctl_internal.h"
@@ -278,7 +279,49 @@ COLORREF AccentColor() { return GetSysColor(COLOR_HIGHLIGHT); }
 COLORREF BorderColor() { return GetSysColor(COLOR_BTNSHADOW); }
 COLORREF FaceColor() { return GetSysColor(COLOR_BTNFACE); }
 
+/* ---- The shared default ----------------------------------------------------------- */
+
+LRESULT ControlDefault(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, HFONT* phfont)
+{
+    switch (msg) {
+    case WM_SETTEXT: {
+        LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return r;
+    }
+    case WM_SETFONT:
+        if (phfont)
+            *phfont = static_cast<HFONT>(wParam);
+        if (LOWORD(lParam))
+            InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    case WM_GETFONT:
+        return phfont ? *phfont : 0;
+    case WM_ENABLE:
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    default:
+        break;
+    }
+    if (msg >= WM_USER)
+        return 0;
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+/* ---- Classes -------------------------------------------------------------------- */
+
 ATOM RegisterPlatformClass(const WNDCLASS* pwc) { return cx::platform::RegisterSystemClass(pwc); }
+
+ATOM RegisterControlClass(const ControlClass& cls)
+{
+    WNDCLASS wc{};
+    wc.style = cls.style;
+    wc.lpfnWndProc = cls.pfnWndProc;
+    if (cls.pszCursor)
+        wc.hCursor = LoadCursor(0, cls.pszCursor);
+    wc.lpszClassName = cls.pszName;
+    return RegisterPlatformClass(&wc);
+}
 
 } // namespace cx::controls
 

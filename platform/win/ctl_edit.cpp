@@ -778,13 +778,6 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (LOWORD(lParam))
             Repaint(hwnd);
         return 0;
-    case WM_GETFONT: {
-        Edit* e = Edits().get(hwnd);
-        return e ? e->hfont : 0;
-    }
-    case WM_ENABLE:
-        Repaint(hwnd);
-        return 0;
     case WM_SETFOCUS:
         if (Edit* e = Edits().get(hwnd))
             e->bFocus = true;
@@ -1026,21 +1019,14 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             break;
         }
     }
-    if (msg >= WM_USER)
-        return 0;
-    return DefWindowProc(hwnd, msg, wParam, lParam);
+    return ControlDefault(hwnd, msg, wParam, lParam, Edits());
 }
 
 } // namespace
 
 void RegisterEditClass()
 {
-    WNDCLASS wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = EditWndProc;
-    wc.hCursor = LoadCursor(0, IDC_IBEAM);
-    wc.lpszClassName = kEditClass;
-    RegisterPlatformClass(&wc);
+    RegisterControlClass({kEditClass, CS_DBLCLKS, EditWndProc, IDC_IBEAM});
 }
 
 } // namespace cx::controls

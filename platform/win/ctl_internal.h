@@ -124,7 +124,41 @@ void DialogControlFocused(HWND hwndCtl);
 /* The edit field of a combo box is asked whether it belongs to one. */
 bool IsComboEdit(HWND hwndEdit);
 
+/* ---- The shared default ----------------------------------------------------------- */
+
+/* What a control procedure's switch falls to: the answers most controls give
+** alike. WM_SETTEXT keeps the text as any window does and repaints;
+** WM_SETFONT keeps the font in *phfont (when there is one) and repaints when
+** asked to; WM_GETFONT answers *phfont (0 without one); WM_ENABLE repaints.
+** Numbers from WM_USER up answer 0, so the program's private messages reach
+** a control harmlessly, and everything else goes to DefWindowProc. A control
+** that answers one of these messages otherwise handles it in its own switch. */
+LRESULT ControlDefault(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, HFONT* phfont);
+
+/* The same for a control whose state (with its hfont) lives in table: the
+** state is looked up only for the two font messages. */
+template <typename T>
+LRESULT ControlDefault(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, StateTable<T>& table)
+{
+    HFONT* phfont = nullptr;
+    if (msg == WM_SETFONT || msg == WM_GETFONT)
+        if (T* s = table.get(hwnd))
+            phfont = &s->hfont;
+    return ControlDefault(hwnd, msg, wParam, lParam, phfont);
+}
+
 /* ---- Classes -------------------------------------------------------------------- */
+
+/* One control class as it is registered: its name, class styles, window
+** procedure and cursor (0 for the arrow the window system gives). */
+struct ControlClass {
+    LPCSTR pszName;
+    UINT style;
+    WNDPROC pfnWndProc;
+    LPCSTR pszCursor;
+};
+/* Registers a control class of the platform from its row. */
+ATOM RegisterControlClass(const ControlClass& cls);
 
 void RegisterEditClass();
 void RegisterListboxClass();

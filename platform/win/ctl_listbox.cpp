@@ -1071,10 +1071,6 @@ LRESULT ListboxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             InvalidateAll(hwnd);
         return 0;
     }
-    case WM_GETFONT: {
-        Listbox* lb = Lists().get(hwnd);
-        return lb ? lb->hfont : 0;
-    }
     case WM_ENABLE:
         InvalidateAll(hwnd);
         return 0;
@@ -1175,20 +1171,14 @@ LRESULT ListboxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     if (msg >= LB_ADDSTRING && msg <= LB_GETANCHORINDEX)
         return ListMessage(hwnd, msg, wParam, lParam);
-    if (msg >= WM_USER)
-        return 0;
-    return DefWindowProc(hwnd, msg, wParam, lParam);
+    return ControlDefault(hwnd, msg, wParam, lParam, Lists());
 }
 
 } // namespace
 
 void RegisterListboxClass()
 {
-    WNDCLASS wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = ListboxWndProc;
-    wc.lpszClassName = kListboxClass;
-    RegisterPlatformClass(&wc);
+    RegisterControlClass({kListboxClass, CS_DBLCLKS, ListboxWndProc, nullptr});
 }
 
 } // namespace cx::controls

@@ -149,9 +149,12 @@ LRESULT ScrollBarWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 1;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS;
-    case WM_ENABLE:
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
+    case WM_SETTEXT:
+    case WM_SETFONT:
+    case WM_GETFONT:
+        /* A scroll bar shows no text and keeps no font: these do what they
+        ** do for any window. */
+        return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         if (ScrollBar* sb = Bars().get(hwnd))
@@ -265,20 +268,14 @@ LRESULT ScrollBarWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    if (msg >= WM_USER)
-        return 0;
-    return DefWindowProc(hwnd, msg, wParam, lParam);
+    return ControlDefault(hwnd, msg, wParam, lParam, nullptr);
 }
 
 } // namespace
 
 void RegisterScrollBarClass()
 {
-    WNDCLASS wc{};
-    wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = ScrollBarWndProc;
-    wc.lpszClassName = kScrollBarClass;
-    RegisterPlatformClass(&wc);
+    RegisterControlClass({kScrollBarClass, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, ScrollBarWndProc, nullptr});
 }
 
 } // namespace cx::controls

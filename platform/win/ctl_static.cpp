@@ -108,24 +108,6 @@ LRESULT StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 1;
     case WM_GETDLGCODE:
         return DLGC_STATIC;
-    case WM_SETTEXT: {
-        LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return r;
-    }
-    case WM_SETFONT:
-        if (Static* s = Statics().get(hwnd))
-            s->hfont = static_cast<HFONT>(wParam);
-        if (LOWORD(lParam))
-            InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-    case WM_GETFONT: {
-        Static* s = Statics().get(hwnd);
-        return s ? s->hfont : 0;
-    }
-    case WM_ENABLE:
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
     case STM_SETICON: {
         Static* s = Statics().get(hwnd);
         if (!s)
@@ -142,20 +124,14 @@ LRESULT StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    if (msg >= WM_USER)
-        return 0;
-    return DefWindowProc(hwnd, msg, wParam, lParam);
+    return ControlDefault(hwnd, msg, wParam, lParam, Statics());
 }
 
 } // namespace
 
 void RegisterStaticClass()
 {
-    WNDCLASS wc{};
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = StaticWndProc;
-    wc.lpszClassName = kStaticClass;
-    RegisterPlatformClass(&wc);
+    RegisterControlClass({kStaticClass, CS_HREDRAW | CS_VREDRAW, StaticWndProc, nullptr});
 }
 
 } // namespace cx::controls
