@@ -1,8 +1,8 @@
 /*
 ** The record dialogs of clients, professionals and activities (generic.h).
 **
-** The record dialog is a child of its record window and reaches the
-** window's data (masters/record_window.h) through its parent's extra word.
+** The record dialog is a child of its record window, the dialog window of
+** kit/dialog_window.h, and reaches the window's data through it.
 ** The request block holds the record as the window opened it; the fields
 ** are moved into it when the user saves, when the window is closed from
 ** outside (PM_STOREFIELDS) and, for the pages, when a page ends with OK.
@@ -26,7 +26,6 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/gdi.h"
-#include "platform/mdi.h"
 #include "platform/memory.h"
 #include "platform/message_box.h"
 #include "platform/strings.h"
@@ -168,24 +167,6 @@ static void Warn(HWND hwnd, LPCSTR pszText)
 
 /* ---- The record window's data ---------------------------------------------- */
 
-/* The record window's data block; 0 when the window has none. */
-static HLOCAL WindowData(HWND hDlg)
-{
-    return static_cast<HLOCAL>(GetWindowWord(GetParent(hDlg), 0));
-}
-
-static MDIDLGDATA* LockWindowData(HWND hDlg)
-{
-    HLOCAL h = WindowData(hDlg);
-    return h ? static_cast<MDIDLGDATA*>(LocalLock(h)) : nullptr;
-}
-
-static void UnlockWindowData(HWND hDlg)
-{
-    if (HLOCAL h = WindowData(hDlg))
-        LocalUnlock(h);
-}
-
 static void FreeOpeningName(MDIDLGDATA* pData)
 {
     if (pData->hOpeningName) {
@@ -194,21 +175,15 @@ static void FreeOpeningName(MDIDLGDATA* pData)
     }
 }
 
-/* Marks the window closing and ends it: a document window through its MDI
-** client, a window of its own directly. */
+/* Ends the record window: the opening name is released and the window,
+** marked closing, closes without asking. */
 static void CloseRecordWindow(HWND hDlg)
 {
-    HWND hwndWindow = GetParent(hDlg);
-    if (MDIDLGDATA* pData = LockWindowData(hDlg)) {
-        pData->bClosing = TRUE;
+    if (MDIDLGDATA* pData = LockDlgWindowData(hDlg)) {
         FreeOpeningName(pData);
-        UnlockWindowData(hDlg);
+        UnlockDlgWindowData(hDlg);
     }
-    HWND hwndClient = GetParent(hwndWindow);
-    if (hwndClient)
-        SendMessage(hwndClient, WM_MDIDESTROY, static_cast<WPARAM>(hwndWindow), 0);
-    else
-        DestroyWindow(hwndWindow);
+    CloseDlgWindow(hDlg);
 }
 
 /* ---- Layout ------------------------------------------------------------------ */
@@ -328,7 +303,7 @@ void InitGenericDlgEdits(HWND hDlg, SHORT kind, HLOCAL hBlock)
 
 static BOOL GenericInitDialog(HWND hDlg)
 {
-    MDIDLGDATA* pData = LockWindowData(hDlg);
+    MDIDLGDATA* pData = LockDlgWindowData(hDlg);
     if (!pData)
         return TRUE;
     pData->hDlg = hDlg;
@@ -378,7 +353,7 @@ static BOOL GenericInitDialog(HWND hDlg)
         InitGenericDlgEdits(hDlg, kind, pData->hData);
     }
     pData->nModified = 0;
-    UnlockWindowData(hDlg);
+    UnlockDlgWindowData(hDlg);
     bErrorReported = FALSE;
     return TRUE;
 }
@@ -399,7 +374,7 @@ static BOOL StoreText(HWND hDlg, int nID, char* pDest, int cb)
 
 void DialogStore(HWND hDlg)
 {
-    MDIDLGDATA* pData = LockWindowData(hDlg);
+    MDIDLGDATA* pData = LockDlgWindowData(hDlg);
     if (!pData)
         return;
     if (pData->hData) {
@@ -413,7 +388,7 @@ void DialogStore(HWND hDlg)
             pData->nModified |= 1;
         LocalUnlock(pData->hData);
     }
-    UnlockWindowData(hDlg);
+    UnlockDlgWindowData(hDlg);
 }
 
 /* 0 for a name that may be saved, else NAME_BLANK or NAME_INVALID. */
@@ -617,12 +592,12 @@ static SAVEOUTCOME SaveRecord(HWND hDlg, MDIDLGDATA* pData)
 static void GenericSave(HWND hDlg)
 {
     DialogStore(hDlg);
-    MDIDLGDATA* pData = LockWindowData(hDlg);
+    MDIDLGDATA* pData = LockDlgWindowData(hDlg);
     if (!pData)
         return;
     SAVEOUTCOME outcome = pData->hData ? SaveRecord(hDlg, pData) : SAVE_CLOSE;
     SHORT kind = pData->nKind;
-    UnlockWindowData(hDlg);
+    UnlockDlgWindowData(hDlg);
     if (outcome == SAVE_NEXT) {
         SetDlgItemText(hDlg, NameFieldId(kind), "");
         if (kind == RECORD_PROFESSIONAL)
@@ -636,10 +611,10 @@ static void GenericSave(HWND hDlg)
 
 static void GenericCancel(HWND hDlg)
 {
-    if (MDIDLGDATA* pData = LockWindowData(hDlg)) {
+    if (MDIDLGDATA* pData = LockDlgWindowData(hDlg)) {
         if (pData->nKind == RECORD_CLIENT && (pData->nMode == RECORD_NEW || pData->nMode == RECORD_NEWFROMFORM))
             DeleteProjectDataBase(pData, nullptr);
-        UnlockWindowData(hDlg);
+        UnlockDlgWindowData(hDlg);
     }
     CloseRecordWindow(hDlg);
 }
@@ -648,19 +623,19 @@ static void GenericCancel(HWND hDlg)
 ** window's modified value. */
 static void RunPage(HWND hDlg, UINT idTemplate, DLGPROC pfnPage)
 {
-    MDIDLGDATA* pData = LockWindowData(hDlg);
+    MDIDLGDATA* pData = LockDlgWindowData(hDlg);
     if (!pData || !pData->hData) {
         if (pData)
-            UnlockWindowData(hDlg);
+            UnlockDlgWindowData(hDlg);
         return;
     }
     HLOCAL hBlock = pData->hData;
     SHORT kind = pData->nKind;
-    UnlockWindowData(hDlg);
+    UnlockDlgWindowData(hDlg);
     int nResult = LoadGenericParamDialog(hDlg, idTemplate, pfnPage, MAKELPARAM(hBlock, kind));
-    if (nResult > 0 && (pData = LockWindowData(hDlg))) {
+    if (nResult > 0 && (pData = LockDlgWindowData(hDlg))) {
         pData->nModified = static_cast<SHORT>(pData->nModified | nResult);
-        UnlockWindowData(hDlg);
+        UnlockDlgWindowData(hDlg);
     }
 }
 
@@ -680,9 +655,9 @@ BOOL GenericDLGCommand(HWND hDlg, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     SHORT kind = RECORD_ACTIVITY;
-    if (MDIDLGDATA* pData = LockWindowData(hDlg)) {
+    if (MDIDLGDATA* pData = LockDlgWindowData(hDlg)) {
         kind = pData->nKind;
-        UnlockWindowData(hDlg);
+        UnlockDlgWindowData(hDlg);
     }
     switch (nID) {
     case IDOK:
@@ -734,23 +709,23 @@ BOOL GENERICDLG(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
         if (wParam) {
             DlgFocusField(hDlg, static_cast<int>(wParam));
         } else if (!IsChild(hDlg, GetFocus())) {
-            if (MDIDLGDATA* pData = LockWindowData(hDlg)) {
+            if (MDIDLGDATA* pData = LockDlgWindowData(hDlg)) {
                 int nID = NameFieldId(pData->nKind);
-                UnlockWindowData(hDlg);
+                UnlockDlgWindowData(hDlg);
                 SetFocus(GetDlgItem(hDlg, nID));
             }
         }
         return TRUE;
     case PM_HELPCONTEXT:
-        if (MDIDLGDATA* pData = LockWindowData(hDlg)) {
+        if (MDIDLGDATA* pData = LockDlgWindowData(hDlg)) {
             dwHelpContext = RecordHelpContext(pData->nKind, pData->nMode);
-            UnlockWindowData(hDlg);
+            UnlockDlgWindowData(hDlg);
         }
         return TRUE;
     case WM_DESTROY:
-        if (MDIDLGDATA* pData = LockWindowData(hDlg)) {
+        if (MDIDLGDATA* pData = LockDlgWindowData(hDlg)) {
             FreeOpeningName(pData);
-            UnlockWindowData(hDlg);
+            UnlockDlgWindowData(hDlg);
         }
         return FALSE;
     }
