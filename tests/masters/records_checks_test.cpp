@@ -87,7 +87,7 @@ TEST_F(RecordChecksTest, TheNameIsCheckedBeforeAnythingIsWritten)
             EXPECT_TRUE(WindowOpen()) << "the dialog stays open";
             EXPECT_EQ(FocusId(), NameField(c.kind)) << "the focus goes back to the name";
             EXPECT_EQ(ItemText(Dlg(), IDC_GEN_NOTES), "a note") << "nothing typed is lost";
-            DestroyWindow(hwndWindow);
+            CloseNow();
         } else {
             EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].text);
             EXPECT_FALSE(WindowOpen());
@@ -161,7 +161,7 @@ TEST_F(RecordChecksTest, APageRefusesAValueBeyondItsLimitAndKeepsTheFocusOnIt)
             EXPECT_EQ(Modified(), 1);
         }
         (void)nResult;
-        DestroyWindow(hwndWindow);
+        CloseNow();
     }
 }
 
@@ -172,7 +172,7 @@ TEST_F(RecordChecksTest, TheLargestValuesAreStoredExactly)
     Script(Join({Fill(IDC_GEN_RATE, "9999.99"), Fill(IDC_GEN_FIXED, "999999.99"), Fill(IDC_GEN_EXPENSE, "-999999.99"),
                  Fill(IDC_GEN_MINIMUM, "99:59"), {[&](HWND hPage) { PageKey(hPage, VK_RETURN); }}}));
     ClickItem(Dlg(), IDC_GEN_OPTIONS);
-    Key(VK_RETURN);
+    ClickItem(Dlg(), IDOK);   /* the focus is on the page's button */
     EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{});
     ACTIVITY a;
     ASSERT_TRUE(ReadActivity("Expert witness", &a));
@@ -213,7 +213,7 @@ TEST_F(RecordChecksTest, TextLongerThanAFieldIsCutAtItsLimit)
     Script(Join({Fill(IDC_GEN_ADDRESS1, forty.c_str()), Fill(IDC_GEN_STATE, "nyc"), Fill(IDC_GEN_ZIP, "123456789012"),
                  {[&](HWND hPage) { PageKey(hPage, VK_RETURN); }}}));
     ClickItem(Dlg(), IDC_GEN_INFO);
-    Key(VK_RETURN);
+    ClickItem(Dlg(), IDOK);   /* the focus is on the page's button */
     EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{});
     CLIENT c;
     ASSERT_TRUE(ReadClient(forty.substr(0, 35).c_str(), &c));

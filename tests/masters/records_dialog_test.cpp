@@ -86,7 +86,7 @@ TEST_F(RecordDialogTest, ANewClientIsAddedWithItsOptionsInfoAndPaymentTerms)
     EXPECT_EQ(StepsLeft(), 0u);
     Shot(hDlg, "client-new.png");
 
-    Key(VK_RETURN);
+    ClickItem(hDlg, IDOK);
     EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{});
     EXPECT_FALSE(WindowOpen()) << "Close after adding was checked";
     CLIENT c;
@@ -121,7 +121,7 @@ TEST_F(RecordDialogTest, ASavedProfessionalIsUpdatedInPlace)
     Script(Join({{[&](HWND hPage) { Shot(hPage, "info-professional.png"); }}, Fill(IDC_GEN_PHONE, "555-0100"),
                  Fill(IDC_GEN_FAX, "555-0199"), {[&](HWND hPage) { PageKey(hPage, VK_RETURN); }}}));
     ClickItem(hDlg, IDC_GEN_INFO);
-    Key(VK_RETURN);
+    ClickItem(Dlg(), IDOK);   /* the focus is on the page's button */
     EXPECT_FALSE(WindowOpen());
     PROFESSIONAL p;
     ASSERT_TRUE(ReadProfessional("Smith", "Jane", &p));
@@ -185,7 +185,7 @@ TEST_F(RecordDialogTest, TheLabelsTakeTheOfficesWordsWithLettersOfTheirOwn)
     /* P, and then every letter up to t, belong to the dialog's buttons. */
     EXPECT_EQ(ItemText(Dlg(), IDC_GEN_CLIENTLABEL), "P&atient:");
     Shot(Dlg(), "client-new-patient.png");
-    DestroyWindow(hwndWindow);
+    CloseNow();
     Open(RECORD_ACTIVITY, RECORD_OPEN, ActivityBlock("X"), "X");
     EXPECT_EQ(ItemText(Dlg(), IDC_GEN_ACTLABEL), "&Procedure:");
 }
@@ -232,7 +232,7 @@ TEST_F(RecordLayoutTest, OutsideModeNewTheButtonsMoveUpByTheCheckBoxsPlace)
         RECT newDlg, newSave = RectIn(Dlg(), IDOK), check = RectIn(Dlg(), IDC_GEN_CLOSEAFTER);
         RECT newOptions = RectIn(Dlg(), IDC_GEN_OPTIONS);
         GetClientRect(Dlg(), &newDlg);
-        DestroyWindow(hwndWindow);
+        CloseNow();
         for (SHORT mode : {RECORD_OPEN, RECORD_NEWFROMFORM}) {
             Open(kind, mode);
             RECT dlg, save = RectIn(Dlg(), IDOK);
@@ -243,7 +243,7 @@ TEST_F(RecordLayoutTest, OutsideModeNewTheButtonsMoveUpByTheCheckBoxsPlace)
             EXPECT_EQ(dlg.bottom, newDlg.bottom - dy);
             EXPECT_FALSE(IsWindowVisible(GetDlgItem(Dlg(), IDC_GEN_CLOSEAFTER)));
             EXPECT_EQ(ItemText(Dlg(), IDOK), "&Save");
-            DestroyWindow(hwndWindow);
+            CloseNow();
         }
     }
 }
@@ -298,7 +298,7 @@ TEST_F(RecordLayoutTest, EachDialogAndPageNamesItsHelpTopic)
             EXPECT_EQ(shown, 109u);
         }
         EXPECT_EQ(Modified(), 0);
-        DestroyWindow(hwndWindow);
+        CloseNow();
     }
 }
 

@@ -1,19 +1,23 @@
 /*
 ** Fixture of the record dialog tests (records_fixture.h).
 **
-** The record window here is the test's own: a top-level window with the
-** record window's data in its extra word 0, hosting the dialog as a child,
-** and closing as a record window closes (the fields stored, the question
-** asked when something changed, the dialog told Save or Cancel).
+** The record windows are the program's dialog windows ("CJ",
+** kit/dialog_window.h) in the work area of a frame of the tests' own, opened
+** as the master windows open them: through InitMDICreate with a creation
+** record naming GENERICDLG and the kind's template.
 */
 #include "tests/masters/records_fixture.h"
 
+#include "kit/dialog_window.h"
+#include "kit/globals.h"
+#include "kit/mdichild.h"
 #include "kit/private_messages.h"
 #include "platform/controls.h"
 #include "platform/core/window_internal.h"
 #include "platform/dialog.h"
 #include "platform/keys.h"
 #include "platform/loop.h"
+#include "platform/mdi.h"
 #include "platform/memory.h"
 #include "platform/metrics.h"
 #include "platform/strings.h"
@@ -48,121 +52,21 @@ namespace rectest {
 
 namespace {
 
-constexpr char HOST_CLASS[] = "TestRecordWindow";
+constexpr char FRAME_CLASS[] = "TestRecordFrame";
 
 BoxRecorder g_boxes;
 
-/* What the test's record window is made with. */
-struct HOSTCREATE {
-    SHORT kind;
-    SHORT mode;
-    HLOCAL hBlock;
-};
-
-const char* TemplateOf(SHORT kind)
+/* The frame of the tests: a top-level window with the work area. */
+LRESULT TESTFRAMEPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    return kind == RECORD_CLIENT ? "D06" : kind == RECORD_PROFESSIONAL ? "D01" : "D04";
+    return DefFrameProc(hwnd, hwndMDIClient, msg, wParam, lParam);
 }
 
-MDIDLGDATA* LockData(HWND hwnd)
+/* The template string of a kind's record dialog. */
+UINT TemplateOf(SHORT kind)
 {
-    HLOCAL h = static_cast<HLOCAL>(GetWindowWord(hwnd, 0));
-    return h ? static_cast<MDIDLGDATA*>(LocalLock(h)) : nullptr;
-}
-
-void UnlockData(HWND hwnd)
-{
-    if (HLOCAL h = static_cast<HLOCAL>(GetWindowWord(hwnd, 0)))
-        LocalUnlock(h);
-}
-
-HWND DialogOf(HWND hwnd)
-{
-    HWND hDlg = 0;
-    if (MDIDLGDATA* p = LockData(hwnd)) {
-        hDlg = p->hDlg;
-        UnlockData(hwnd);
-    }
-    return hDlg;
-}
-
-/* Closing from outside, as a record window does it. */
-void HostClose(HWND hwnd)
-{
-    MDIDLGDATA* p = LockData(hwnd);
-    if (!p)
-        return;
-    HWND hDlg = p->hDlg;
-    BOOL bClosing = p->bClosing;
-    UnlockData(hwnd);
-    if (!bClosing)
-        SendMessage(hDlg, PM_STOREFIELDS, 0, 0);
-    p = LockData(hwnd);
-    SHORT nModified = p->nModified;
-    UnlockData(hwnd);
-    WPARAM command = IDCANCEL;
-    if (nModified) {
-        char title[64], question[128], app[32];
-        GetWindowText(hwnd, title, sizeof title);
-        std::snprintf(question, sizeof question, "Save changes to %s?", title);
-        LoadString(0, IDS_APPNAME, app, sizeof app);
-        int answer = MessageBox(hwnd, question, app, MB_YESNOCANCEL | MB_ICONQUESTION);
-        if (answer == IDCANCEL)
-            return;
-        command = answer == IDYES ? IDOK : IDCANCEL;
-    }
-    SendMessage(hDlg, WM_COMMAND, command, 0);
-}
-
-LRESULT HOSTWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    switch (msg) {
-    case WM_CREATE: {
-        auto* pcs = reinterpret_cast<CREATESTRUCT*>(lParam);
-        auto* pCreate = static_cast<HOSTCREATE*>(pcs->lpCreateParams);
-        HLOCAL h = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, sizeof(MDIDLGDATA));
-        auto* p = static_cast<MDIDLGDATA*>(LocalLock(h));
-        p->lpfnDlgProc = GENERICDLG;
-        p->hData = pCreate->hBlock;
-        p->nKind = pCreate->kind;
-        p->nMode = pCreate->mode;
-        LocalUnlock(h);
-        SetWindowWord(hwnd, 0, static_cast<WORD>(h));
-        HWND hDlg = CreateDialogParam(0, TemplateOf(pCreate->kind), hwnd, GENERICDLG, 0);
-        p = static_cast<MDIDLGDATA*>(LocalLock(h));
-        p->hDlg = hDlg;
-        LocalUnlock(h);
-        RECT rc;
-        GetWindowRect(hDlg, &rc);
-        RECT frame = {0, 0, rc.right - rc.left, rc.bottom - rc.top};
-        AdjustWindowRect(&frame, GetWindowLong(hwnd, GWL_STYLE), FALSE);
-        SetWindowPos(hwnd, 0, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        return 0;
-    }
-    case WM_SETFOCUS:
-        if (HWND hDlg = DialogOf(hwnd))
-            SendMessage(hDlg, PM_FOCUSFIELD, 0, 0);
-        return 0;
-    case WM_CLOSE:
-        HostClose(hwnd);
-        return 0;
-    case WM_DESTROY: {
-        HLOCAL h = static_cast<HLOCAL>(GetWindowWord(hwnd, 0));
-        if (h) {
-            auto* p = static_cast<MDIDLGDATA*>(LocalLock(h));
-            if (IsWindow(p->hDlg))
-                DestroyWindow(p->hDlg);
-            if (p->hData)
-                LocalFree(p->hData);
-            LocalUnlock(h);
-            LocalFree(h);
-            SetWindowWord(hwnd, 0, 0);
-        }
-        return 0;
-    }
-    }
-    return DefWindowProc(hwnd, msg, wParam, lParam);
+    return kind == RECORD_CLIENT ? IDS_CLIENTDIALOG : kind == RECORD_PROFESSIONAL ? IDS_PROFESSIONALDIALOG
+                                                                               : IDS_ACTIVITYDIALOG;
 }
 
 void KeyTo(HWND hwnd, WORD vk, WORD mods)
@@ -209,12 +113,29 @@ void RecordTest::SetUp()
     if (!bRegistered) {
         bRegistered = true;
         WNDCLASS wc {};
-        wc.lpfnWndProc = HOSTWNDPROC;
-        wc.cbWndExtra = 2;
-        wc.hbrBackground = static_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.lpszClassName = HOST_CLASS;
+        wc.lpfnWndProc = TESTFRAMEPROC;
+        wc.hbrBackground = static_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
+        wc.lpszClassName = FRAME_CLASS;
         RegisterClass(&wc);
+        char szClass[16];
+        LoadString(hInst, IDS_FORMCLASS, szClass, sizeof szClass);
+        WNDCLASS dw {};
+        dw.lpfnWndProc = MDIDLGWNDPROC;
+        dw.cbWndExtra = 2;
+        dw.hbrBackground = static_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        dw.lpszClassName = szClass;
+        RegisterClass(&dw);
     }
+    hwndFrame = CreateWindow(FRAME_CLASS, "Cardinex", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 760, 520, 0, 0, 0,
+                             nullptr);
+    RECT rcFrame;
+    GetClientRect(hwndFrame, &rcFrame);
+    CLIENTCREATESTRUCT ccs = {0, 1000};
+    hwndMDIClient = CreateWindow("MDICLIENT", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, rcFrame.right,
+                                 rcFrame.bottom, hwndFrame, static_cast<HMENU>(1), 0, &ccs);
+    ASSERT_NE(hwndMDIClient, 0);
+    NumberOfMDIChildren = 0;
+    SetActiveWindow(hwndFrame);
 
     STOREHOST host = {};
     host.pfnDataBaseDirectory = HostDirectory;
@@ -233,9 +154,11 @@ void RecordTest::SetUp()
 
 void RecordTest::TearDown()
 {
-    if (IsWindow(hwndWindow))
-        DestroyWindow(hwndWindow);
+    if (IsWindow(hwndFrame))
+        DestroyWindow(hwndFrame);
+    hwndFrame = hwndMDIClient = 0;
     hwndWindow = 0;
+    hwndActiveDLG = 0;
     Drain();
     EXPECT_EQ(EngineTransactionDepth(), 0) << "every transaction ended";
     dbnEndRun();
@@ -266,17 +189,20 @@ void RecordTest::AnswerBoxes(std::initializer_list<int> answers)
 
 HWND RecordTest::Open(SHORT kind, SHORT mode, HLOCAL hBlock, const char* title)
 {
-    /* A new record's block as the record window allocates it: zero-filled,
-    ** without a request code. */
-    UINT cbNew = kind == RECORD_CLIENT ? 506 : kind == RECORD_PROFESSIONAL ? 288 : 140;
-    HOSTCREATE create = {kind, mode, hBlock ? hBlock : LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, cbNew)};
-    hwndWindow = CreateWindow(HOST_CLASS, title, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 40, 40, 300,
-                              200, 0, 0, 0, &create);
+    /* A new record gets a zero-filled block that the window allocates. */
+    int cbNew = kind == RECORD_CLIENT ? 506 : kind == RECORD_PROFESSIONAL ? 288 : 140;
+    MDIDLGCREATE rec = {GENERICDLG, 0, TemplateOf(kind), hBlock ? 0 : cbNew, hBlock, kind, mode, nullptr, nullptr};
+    hwndWindow = InitMDICreate(IDS_FORMCLASS, title, reinterpret_cast<LPARAM>(&rec));
     EXPECT_NE(hwndWindow, 0);
-    SetActiveWindow(hwndWindow);
-    SetFocus(hwndWindow);
     Drain();
     return hwndWindow;
+}
+
+void RecordTest::CloseNow()
+{
+    if (IsWindow(hwndWindow))
+        SendMessage(hwndMDIClient, WM_MDIDESTROY, static_cast<WPARAM>(hwndWindow), 0);
+    Drain();
 }
 
 HWND RecordTest::OpenSaved(SHORT kind, const char* name, const char* first)
@@ -290,7 +216,13 @@ HWND RecordTest::OpenSaved(SHORT kind, const char* name, const char* first)
 
 HWND RecordTest::Dlg() const
 {
-    return IsWindow(hwndWindow) ? DialogOf(hwndWindow) : 0;
+    HWND hDlg = 0;
+    if (IsWindow(hwndWindow)) {
+        if (MDIDLGDATA* p = LockDlgWindowData(hwndWindow))
+            hDlg = p->hDlg;
+        UnlockDlgWindowData(hwndWindow);
+    }
+    return hDlg;
 }
 
 bool RecordTest::WindowOpen() const
@@ -302,9 +234,9 @@ SHORT RecordTest::Modified() const
 {
     SHORT n = -1;
     if (IsWindow(hwndWindow)) {
-        MDIDLGDATA* p = LockData(hwndWindow);
-        n = p->nModified;
-        UnlockData(hwndWindow);
+        if (MDIDLGDATA* p = LockDlgWindowData(hwndWindow))
+            n = p->nModified;
+        UnlockDlgWindowData(hwndWindow);
     }
     return n;
 }
@@ -315,8 +247,8 @@ void RecordTest::Drain()
     for (int i = 0; i < 4000 && PeekMessage(&m, 0, 0, 0, PM_REMOVE); ++i) {
         if (m.message == WM_QUIT)
             return;
-        HWND hDlg = Dlg();
-        if (hDlg && IsDialogMessage(hDlg, &m))
+        /* The program's loop gives the active record dialog its keys. */
+        if (hwndActiveDLG && IsDialogMessage(hwndActiveDLG, &m))
             continue;
         TranslateMessage(&m);
         DispatchMessage(&m);

@@ -1,9 +1,10 @@
 /*
 ** Fixture of the record dialog tests: the window system on the offscreen
 ** screen, a fresh office of seven databases per test, message boxes recorded
-** and answered from a script, a record window that hosts the record dialog
-** with the window data the dialog shares, real keys and clicks, and scripts
-** that run inside the modal loops of the pages.
+** and answered from a script, the record windows (the program's dialog
+** windows, in the work area of a frame of the tests' own) hosting the record
+** dialogs, real keys and clicks, and scripts that run inside the modal loops
+** of the pages.
 */
 #pragma once
 
@@ -39,6 +40,8 @@ protected:
     HWND Open(SHORT kind, SHORT mode, HLOCAL hBlock = 0, const char* title = "Record");
     /* Opens a saved record by its name (a professional's "Last", "First"). */
     HWND OpenSaved(SHORT kind, const char* name, const char* first = "");
+    /* Ends the record window at once, as the work area ends a child. */
+    void CloseNow();
     /* The record window's dialog; 0 once the window is gone. */
     HWND Dlg() const;
     bool WindowOpen() const;

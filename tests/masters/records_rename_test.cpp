@@ -95,7 +95,7 @@ TEST_F(RecordRenameTest, ARecordWithWorkFormsIsNotRenamed)
         EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{c.warning});
         EXPECT_TRUE(WindowOpen());
         EXPECT_EQ(Modified(), 1);
-        DestroyWindow(hwndWindow);
+        CloseNow();
     }
     EXPECT_EQ(ClientNames(), (std::vector<std::string>{"Acme", "Credited", "Settled"}));
     EXPECT_TRUE(ReadProfessional("Smith", "Jane"));
@@ -199,7 +199,7 @@ TEST_F(RecordRenameTest, ClosingAChangedWindowAsksWhetherToSave)
         }
         EXPECT_EQ(WindowOpen(), c.bOpenAfter);
         if (WindowOpen())
-            DestroyWindow(hwndWindow);
+            CloseNow();
         CLIENT rec;
         ASSERT_TRUE(ReadClient("Acme", &rec));
         EXPECT_STREQ(rec.szNotes, c.notes);
@@ -253,7 +253,7 @@ TEST_F(RecordRenameTest, AFullDiskDuringASaveShowsTheStoresMessageAndKeepsTheOld
     Key(VK_RETURN);
     EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{full});
     EXPECT_TRUE(WindowOpen()) << "the dialog stays open to try again";
-    DestroyWindow(hwndWindow);
+    CloseNow();
 
     /* A rename: the old record and its projects stay as they were. */
     OpenSaved(RECORD_CLIENT, "Acme");
@@ -262,7 +262,7 @@ TEST_F(RecordRenameTest, AFullDiskDuringASaveShowsTheStoresMessageAndKeepsTheOld
     Key(VK_RETURN);
     EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{full});
     EXPECT_TRUE(WindowOpen());
-    DestroyWindow(hwndWindow);
+    CloseNow();
     CLIENT c;
     EXPECT_TRUE(ReadClient("Acme", &c));
     EXPECT_STREQ(c.szNotes, "");
