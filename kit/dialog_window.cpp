@@ -392,6 +392,11 @@ LRESULT MDIDLGWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_QUERYENDSESSION:
         return OnClose(hwnd);
+    case WM_SIZE:
+        /* Minimized, the window shows its icon, not the dialog. */
+        if (HWND hDlg = HostedDialog(hwnd))
+            ShowWindow(hDlg, wParam == SIZE_MINIMIZED ? SW_HIDE : SW_SHOWNA);
+        break;
     case WM_PAINTICON:
         PaintIcon(hwnd);
         return 0;

@@ -10,6 +10,8 @@
 #include "kit/mdichild.h"
 #include "kit/private_messages.h"
 #include "platform/controls.h"
+#include "platform/gdi.h"
+#include "platform/metrics.h"
 #include "platform/keys.h"
 #include "platform/dialog.h"
 #include "platform/mdi.h"
@@ -20,6 +22,9 @@
 #include "resources/ids/app.h"
 #include "shell/menus.h"
 #include "tests/support/input.h"
+#include "platform/win/window_surface.h"
+
+#include <QImage>
 
 #include <algorithm>
 #include <cstring>
@@ -57,6 +62,7 @@ TEST_F(DialogWindowTest, TheCreationRecordBecomesTheWindowData)
     g_destroyed.clear();
     g_commands.clear();
     SHORT nBefore = NumberOfMDIChildren;
+    UINT nLocalBefore = PlatformLocalBlocksInUse();
     MDIDLGCREATE rec = {KITTESTDLGPROC, IDS_WORKFORMICON, IDS_KITTESTDIALOG, 506, 0, DLGKIND_CLIENT, DLGMODE_OPEN,
                         RecordCommand, RecordDestroy};
     HWND hwnd = InitMDICreate(IDS_FORMCLASS, "Alpha Co", reinterpret_cast<LPARAM>(&rec));
@@ -115,6 +121,7 @@ TEST_F(DialogWindowTest, TheCreationRecordBecomesTheWindowData)
     EXPECT_EQ(LocalSize(hData), 0u) << "the data block went with the window";
     EXPECT_EQ(NumberOfMDIChildren, nBefore);
     EXPECT_EQ(hwndActiveDLG, 0);
+    EXPECT_EQ(PlatformLocalBlocksInUse(), nLocalBefore) << "every block of the window went with it";
 }
 
 TEST_F(DialogWindowTest, AGivenDataHandleIsTheWindowsAndGoesWithIt)
@@ -303,6 +310,101 @@ TEST_F(DialogWindowTest, TheHostedDialogTakesTheKeyboard)
     ASSERT_EQ(g_testDialog.commands.size(), 1u);
     EXPECT_EQ(g_testDialog.commands[0], IDOK);
     EXPECT_FALSE(IsWindow(hwnd));
+}
+
+TEST_F(DialogWindowTest, WithoutMemoryTheWindowStaysEmptyAndCanBeClosed)
+{
+    /* Allocation 1 (and its retry) is the window data; then 1 and 2 are the
+    ** window data and the dialog's data block. */
+    struct MemoryCase {
+        int nFail;
+        int nCount;
+        bool bWindowData;
+    };
+    const MemoryCase cases[] = {{1, 2, false}, {2, 2, true}};
+    Start();
+    for (const MemoryCase& c : cases) {
+        UINT nLocalBefore = PlatformLocalBlocksInUse();
+        boxes.shown.clear();
+        g_testDialog = TESTDIALOG{};
+        PlatformFailAllocations(c.nFail, c.nCount);
+        HWND hwnd = OpenDialogWindow("Starved", DLGKIND_CLIENT, DLGMODE_NEW, 506);
+        PlatformFailAllocations(0);
+        ASSERT_NE(hwnd, 0) << c.nFail;
+        EXPECT_EQ(g_testDialog.hDlg, 0) << "no dialog without its data";
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, "Insufficient Local Memory");
+        EXPECT_EQ(LockDlgWindowData(hwnd) != nullptr, c.bWindowData);
+        UnlockDlgWindowData(hwnd);
+        SendMessage(hwnd, WM_CLOSE, 0, 0);
+        Drain();
+        EXPECT_FALSE(IsWindow(hwnd));
+        EXPECT_EQ(NumberOfMDIChildren, 0);
+        EXPECT_EQ(PlatformLocalBlocksInUse(), nLocalBefore);
+    }
+}
+
+TEST_F(DialogWindowTest, AMinimizedWindowShowsItsOwnIcon)
+{
+    Start();
+    /* Two windows of the one class with icons of their own. */
+    MDIDLGCREATE first = {KITTESTDLGPROC, IDS_WORKFORMICON, IDS_KITTESTDIALOG, 16, 0, 6, DLGMODE_NEW, nullptr, nullptr};
+    MDIDLGCREATE second = first;
+    second.idsIcon = 126;   /* "I8" */
+    HWND hwndFirst = InitMDICreate(IDS_FORMCLASS, "First", reinterpret_cast<LPARAM>(&first));
+    HWND hwndSecond = InitMDICreate(IDS_FORMCLASS, "Second", reinterpret_cast<LPARAM>(&second));
+    ASSERT_NE(hwndFirst, 0);
+    ASSERT_NE(hwndSecond, 0);
+    for (HWND hwnd : {hwndFirst, hwndSecond})
+        ShowWindow(hwnd, SW_MINIMIZE);
+    Drain();
+    UpdateWindow(hwndFrame);
+    Drain();
+    /* A window's 32 x 32 pixels as the frame's surface shows them, or an
+    ** icon drawn over the work area's colour. */
+    auto Picture = [](HWND hwnd, HICON hIcon) {
+        std::vector<COLORREF> px;
+        if (!hIcon) {
+            const QImage* pImage = cx::platform::SurfaceImage(hwndFrame);
+            POINT pt = {0, 0};
+            ClientToScreen(hwnd, &pt);
+            POINT ptFrame = {0, 0};
+            ClientToScreen(hwndFrame, &ptFrame);
+            /* The surface holds the menu bar above the client area. */
+            RECT rcClient;
+            GetClientRect(hwndFrame, &rcClient);
+            int x0 = pt.x - ptFrame.x, y0 = pt.y - ptFrame.y + (pImage->height() - rcClient.bottom);
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x) {
+                    QRgb c = pImage->pixel(x0 + x, y0 + y);
+                    px.push_back(RGB(qRed(c), qGreen(c), qBlue(c)));
+                }
+            return px;
+        }
+        HDC hdc = CreateCompatibleDC(0);
+        HBITMAP hbm = CreateBitmap(32, 32, 1, 32, nullptr);
+        HGDIOBJ hOld = SelectObject(hdc, hbm);
+        RECT rc = {0, 0, 32, 32};
+        FillRect(hdc, &rc, static_cast<HBRUSH>(COLOR_APPWORKSPACE + 1));
+        DrawIcon(hdc, 0, 0, hIcon);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                px.push_back(GetPixel(hdc, x, y));
+        SelectObject(hdc, hOld);
+        DeleteObject(hbm);
+        DeleteDC(hdc);
+        return px;
+    };
+    std::vector<COLORREF> aFirst = Picture(hwndFirst, 0), aSecond = Picture(hwndSecond, 0);
+    EXPECT_NE(aFirst, aSecond) << "each shows its own icon, not the class's";
+    EXPECT_EQ(aFirst, Picture(0, LoadIcon(1, "I7")));
+    EXPECT_EQ(aSecond, Picture(0, LoadIcon(1, "I8")));
+
+    /* Restored, the window shows its dialog again. */
+    SendMessage(hwndMDIClient, WM_MDIRESTORE, hwndFirst, 0);
+    Drain();
+    MDIDLGDATA d = DataOf(hwndFirst);
+    EXPECT_TRUE(IsWindowVisible(d.hDlg));
 }
 
 } // namespace
