@@ -11,6 +11,7 @@
 
 #include "platform/wintypes.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,4 +68,18 @@ protected:
     void KeyText(WORD vk, const char* text, WORD mods = 0);
     /* A click with modifiers held. */
     void ClickMods(HWND hwnd, int x, int y, WORD mods, bool bDouble = false);
+};
+
+/* The same with the program started on empty databases of its own. */
+class KitStoreTest : public KitWindowTest {
+protected:
+    std::string dataDir;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    /* Writes a client (request code 102) or activity (100) of that name. */
+    void Write(WORD code, const char* name);
+    /* The names the data store has marked in a simple list. */
+    std::set<std::string> Marked(WORD listType);
 };

@@ -13,70 +13,17 @@
 #include "platform/window.h"
 #include "store/access.h"
 #include "store/dbn.h"
-#include "store/engine/integrity.h"
 #include "store/keylist.h"
 #include "store/records.h"
 #include "store/selection.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <set>
 
 namespace {
 
-class ListSelectionsTest : public KitWindowTest {
+class ListSelectionsTest : public KitStoreTest {
 protected:
-    std::string dataDir;
-
-    void SetUp() override
-    {
-        KitWindowTest::SetUp();
-        /* The settings hold at most 50 characters of the database path. */
-        char sz[] = "/tmp/cx-kit-XXXXXX";
-        ASSERT_NE(mkdtemp(sz), nullptr);
-        dataDir = sz;
-        ASSERT_EQ(EngineCreateDatabases(dataDir.c_str()), 0);
-        WriteSettings("[Database]\nPath=" + dataDir + "\n");
-        Start();
-    }
-    void TearDown() override
-    {
-        KitWindowTest::TearDown();
-        dbnEndRun();
-        std::filesystem::remove_all(dataDir);
-    }
-
-    void Write(WORD code, const char* name)
-    {
-        UINT size = static_cast<UINT>(REQPLAIN_RECORD + (code == 102 ? sizeof(CLIENT) : sizeof(ACTIVITY)));
-        HLOCAL h = LocalAlloc(LHND, size);
-        auto* b = static_cast<BYTE*>(LocalLock(h));
-        std::memcpy(b, &code, 2);
-        std::memcpy(b + REQPLAIN_RECORD, name, std::strlen(name));
-        LocalUnlock(h);
-        ASSERT_EQ(dbv_Write(h), DBV_OK) << name;
-        LocalFree(h);
-    }
-
-    /* The names the data store has marked in a simple list. */
-    std::set<std::string> Marked(WORD listType)
-    {
-        std::set<std::string> out;
-        HLOCAL h = LocalAlloc(LHND, REQPLAIN_RECORD + sizeof(CLIENT));
-        if (dbv_EnumStartSelections(listType)) {
-            SHORT more;
-            do {
-                more = dbv_EnumSelections(ENUM_NAMES, h, listType);
-                auto* b = static_cast<const char*>(LocalLock(h));
-                out.insert(std::string(b + REQPLAIN_RECORD, strnlen(b + REQPLAIN_RECORD, 36)));
-                LocalUnlock(h);
-            } while (more);
-        }
-        LocalFree(h);
-        return out;
-    }
-
     HWND OpenClients()
     {
         for (const char* n : {"Alpha", "Bravo", "Charlie", "Delta", "Echo"})
