@@ -312,6 +312,28 @@ TEST_F(DialogWindowTest, TheHostedDialogTakesTheKeyboard)
     EXPECT_FALSE(IsWindow(hwnd));
 }
 
+TEST_F(DialogWindowTest, DeleteInTheDialogsListReachesTheCommandHandler)
+{
+    Start();
+    g_commands.clear();
+    MDIDLGCREATE rec = {KITTESTDLGPROC, IDS_WORKFORMICON, IDS_KITTESTDIALOG, 16, 0, 6, DLGMODE_NEW, RecordCommand,
+                        nullptr};
+    HWND hwnd = InitMDICreate(IDS_FORMCLASS, "New Form", reinterpret_cast<LPARAM>(&rec));
+    Drain();
+    HWND hwndList = GetDlgItem(g_testDialog.hDlg, IDC_KITTESTLIST);
+    SetFocus(hwndList);
+    Drain();
+    KeyText(VK_DELETE, "");
+    EXPECT_TRUE(g_commands.empty()) << "the dialog answers that nothing is selected";
+    g_testDialog.lQuerySelection = 1;
+    KeyText(VK_DELETE, "");
+    ASSERT_EQ(g_commands.size(), 1u);
+    EXPECT_EQ(g_commands[0].first, hwnd);
+    EXPECT_EQ(g_commands[0].second, IDM_DELETE);
+    KeyText(VK_DOWN, "");
+    EXPECT_EQ(SendMessage(hwndList, LB_GETCARETINDEX, 0, 0), 1) << "other keys reach the list";
+}
+
 TEST_F(DialogWindowTest, WithoutMemoryTheWindowStaysEmptyAndCanBeClosed)
 {
     /* Allocation 1 (and its retry) is the window data; then 1 and 2 are the

@@ -9,6 +9,7 @@
 #include "kit/list_draw.h"
 #include "kit/mdichild.h"
 #include "kit/private_messages.h"
+#include "kit/subclass.h"
 #include "platform/controls.h"
 #include "platform/message_box.h"
 #include "platform/core/window_internal.h"
@@ -46,8 +47,10 @@ const ResControl aTestControls[] = {
     {"Edit", "", IDC_KITTESTNAME, 40, 6, 120, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_CHILD | WS_VISIBLE, 35, 0},
     {"Button", "&Save", IDOK, 20, 28, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_CHILD | WS_VISIBLE, 0, 0},
     {"Button", "Cancel", IDCANCEL, 96, 28, 50, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_CHILD | WS_VISIBLE, 0, 0},
+    {"Listbox", "", IDC_KITTESTLIST, 6, 48, 154, 30,
+     LBS_NOTIFY | LBS_EXTENDEDSEL | WS_BORDER | WS_VSCROLL | WS_TABSTOP | WS_CHILD | WS_VISIBLE, 0, 0},
 };
-const ResDialog testDialog = {"DKTEST", WS_CHILD | WS_VISIBLE, 0, 0, 168, 48, "", "Helv", 8, "", "",
+const ResDialog testDialog = {"DKTEST", WS_CHILD | WS_VISIBLE, 0, 0, 168, 84, "", "Helv", 8, "", "",
                               aTestControls, static_cast<WORD>(sizeof(aTestControls) / sizeof(aTestControls[0]))};
 const ResString testDialogName = {IDS_KITTESTDIALOG, 6, "DKTEST"};
 
@@ -144,9 +147,19 @@ BOOL KITTESTDLGPROC(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     TESTDIALOG& t = g_testDialog;
     switch (msg) {
-    case WM_INITDIALOG:
+    case WM_INITDIALOG: {
         t.hDlg = hDlg;
         t.lInit = lParam;
+        HWND hwndList = GetDlgItem(hDlg, IDC_KITTESTLIST);
+        for (const char* psz : {"Lunch meeting", "Site visit", "Travel"})
+            SendMessage(hwndList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(psz));
+        t.lListProc = SetWindowLong(hwndList, GWL_WNDPROC, WndProcId(DLGKEYSUBCLASSWNDPROC));
+        return TRUE;
+    }
+    case PM_GETOLDPROC:
+        /* A dialog cannot answer with a value: it leaves the procedure where
+        ** the subclass reads it. */
+        OldDlgSubClassProc = t.lListProc;
         return TRUE;
     case PM_STOREFIELDS: {
         ++t.nStoreFields;

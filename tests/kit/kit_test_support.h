@@ -18,6 +18,7 @@
 /* The hosted test dialog: string number of its template name, its ids. */
 constexpr UINT IDS_KITTESTDIALOG = 9001;
 constexpr int IDC_KITTESTNAME = 101;
+constexpr int IDC_KITTESTLIST = 102;     /* a list with the dialogs' keyboard subclass */
 
 /* What the test dialog was sent and how it answers. */
 struct TESTDIALOG {
@@ -30,6 +31,7 @@ struct TESTDIALOG {
     BOOL bSaveFails = FALSE;        /* IDOK leaves the window open */
     LRESULT lQuerySelection = 0;    /* what it leaves in the answer slot */
     std::vector<UINT> queries;      /* the queries passed on to it */
+    LONG lListProc = 0;             /* its list's own procedure */
 };
 extern TESTDIALOG g_testDialog;
 BOOL KITTESTDLGPROC(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
