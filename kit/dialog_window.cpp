@@ -374,6 +374,9 @@ LRESULT MDIDLGWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             SendMessage(hDlg, msg, wParam, lParam);
         return 0;
     case PM_HELPCONTEXT:
+    case PM_TERMINOLOGY:
+        /* The dialog knows its help topic and the labels that carry the
+        ** office's words. */
         if (HWND hDlg = HostedDialog(hwnd))
             SendMessage(hDlg, msg, wParam, lParam);
         return 0;

@@ -23,7 +23,8 @@
 **      frame's menu of the dialog kind is installed and the dialog is sent
 **      PM_FOCUSFIELD with 0.
 **   3. Commands go to the command handler; the frame's queries are answered
-**      (below).
+**      or passed to the dialog (selection queries, help context, a change of
+**      the terminology words).
 **   4. Closing from outside (its system menu, Ctrl+F4, the end of the
 **      session): unless the dialog is ending the window itself, the dialog
 **      is sent PM_STOREFIELDS; when the modified value is then not 0 the

@@ -258,6 +258,10 @@ TEST_F(DialogWindowTest, QueriesArePassedToTheDialogOrAnswered)
     SendMessage(hwnd, PM_HELPCONTEXT, 0, 0);
     EXPECT_EQ(dwHelpContext, 4242u);
     dwHelpContext = 0;
+
+    /* New terminology words reach the dialog through the frame. */
+    SendMessage(hwndFrame, PM_TERMINOLOGY, 0, 0);
+    EXPECT_EQ(g_testDialog.queries.back(), PM_TERMINOLOGY);
 }
 
 TEST_F(DialogWindowTest, ItWeighsByKindAndNeverMaximizes)

@@ -176,6 +176,7 @@ BOOL KITTESTDLGPROC(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
     case PM_QUERYSELECTALL:
     case PM_SELECTIONS:
     case PM_HELPCONTEXT:
+    case PM_TERMINOLOGY:
         t.queries.push_back(msg);
         if (msg == PM_QUERYSELECTION)
             lDlgAnswer = t.lQuerySelection;
