@@ -301,17 +301,12 @@ void InitGenericDlgEdits(HWND hDlg, SHORT kind, HLOCAL hBlock)
     LocalUnlock(hBlock);
 }
 
-static BOOL GenericInitDialog(HWND hDlg)
+/* The labels that carry the office's words: the activity's label; the
+** client's label and project button, the lower buttons laid out again. */
+static void ShowKindWords(HWND hDlg, SHORT kind)
 {
-    MDIDLGDATA* pData = LockDlgWindowData(hDlg);
-    if (!pData)
-        return TRUE;
-    pData->hDlg = hDlg;
-    SHORT kind = pData->nKind;
     TERMINOLOGY words;
     GetTerminologyWords(&words);
-
-    /* 1. The office's words, with letters the dialog's own controls leave. */
     if (kind == RECORD_ACTIVITY) {
         SetWordText(hDlg, IDC_GEN_ACTLABEL, words.szActivity, ":", ACTIVITY_LETTERS);
     } else if (kind == RECORD_CLIENT) {
@@ -324,6 +319,18 @@ static BOOL GenericInitDialog(HWND hDlg)
         SetWordText(hDlg, IDC_GEN_PROJECTS, words.szProject, "...", szExcluded);
         ClientPositionLowerButtons(hDlg);
     }
+}
+
+static BOOL GenericInitDialog(HWND hDlg)
+{
+    MDIDLGDATA* pData = LockDlgWindowData(hDlg);
+    if (!pData)
+        return TRUE;
+    pData->hDlg = hDlg;
+    SHORT kind = pData->nKind;
+
+    /* 1. The office's words, with letters the dialog's own controls leave. */
+    ShowKindWords(hDlg, kind);
 
     /* 2. A new record is added; any other shows without "Close after adding". */
     if (pData->nMode == RECORD_NEW) {
@@ -720,6 +727,13 @@ BOOL GENERICDLG(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
         if (MDIDLGDATA* pData = LockDlgWindowData(hDlg)) {
             dwHelpContext = RecordHelpContext(pData->nKind, pData->nMode);
             UnlockDlgWindowData(hDlg);
+        }
+        return TRUE;
+    case PM_TERMINOLOGY:
+        if (MDIDLGDATA* pData = LockDlgWindowData(hDlg)) {
+            SHORT kind = pData->nKind;
+            UnlockDlgWindowData(hDlg);
+            ShowKindWords(hDlg, kind);
         }
         return TRUE;
     case WM_DESTROY:

@@ -190,6 +190,28 @@ TEST_F(RecordDialogTest, TheLabelsTakeTheOfficesWordsWithLettersOfTheirOwn)
     EXPECT_EQ(ItemText(Dlg(), IDC_GEN_ACTLABEL), "&Procedure:");
 }
 
+TEST_F(RecordDialogTest, AnOpenDialogFollowsANewTerminology)
+{
+    Open(RECORD_CLIENT, RECORD_NEW, 0, "New Client");
+    HWND hwndClient = hwndWindow;
+    HWND hClientDlg = Dlg();
+    Open(RECORD_ACTIVITY, RECORD_NEW, 0, "New Activity");
+    EXPECT_EQ(ItemText(hClientDlg, IDC_GEN_CLIENTLABEL), "C&lient:");
+    EXPECT_EQ(ItemText(hClientDlg, IDC_GEN_PROJECTS), "P&roject...");
+    TERMINOLOGY words = {"Patient", "Physician", "Procedure", "Program"};
+    ASSERT_TRUE(WriteTerminologyProfile(&words, IDS_TERMGROUP_FIRST));
+    /* The frame tells every document window; each passes it to its dialog. */
+    for (HWND hwnd : {hwndClient, hwndWindow})
+        SendMessage(hwnd, PM_TERMINOLOGY, 0, 0);
+    Drain();
+    EXPECT_EQ(ItemText(hClientDlg, IDC_GEN_CLIENTLABEL), "P&atient:");
+    EXPECT_EQ(ItemText(hClientDlg, IDC_GEN_PROJECTS), "P&rogram...");
+    EXPECT_EQ(ItemText(Dlg(), IDC_GEN_ACTLABEL), "&Procedure:");
+    /* The warnings speak the new words too. */
+    ClickItem(hClientDlg, IDOK);
+    EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"Cannot add blank Patient"});
+}
+
 } // namespace
 
 namespace {
