@@ -20,6 +20,12 @@ DWORD FrameActivateMenu(int nMenu, BOOL bActivate, HWND hwndOther, HWND hwnd)
     return frameLink.pfnActivateMenu ? frameLink.pfnActivateMenu(nMenu, bActivate, hwndOther, hwnd) : 0;
 }
 
+void FrameEndDocument(HWND hwnd)
+{
+    if (frameLink.pfnEndDocument)
+        frameLink.pfnEndDocument(hwnd);
+}
+
 void ActivateDocumentMenu(HWND hwnd, int nMenu, WPARAM wParam, LPARAM lParam)
 {
     /* lParam is MAKELPARAM(the window activated, the window deactivated). */

@@ -16,6 +16,9 @@ struct FRAMELINK {
     /* The frame's ActivateMenu: MAKELONG(menu, its "&Window" pop-up) for
     ** WM_MDISETMENU, or 0 when the menu bar stays as it is. */
     DWORD (*pfnActivateMenu)(int nMenu, BOOL bActivate, HWND hwndOther, HWND hwnd);
+    /* A document window that the launch pad opened ends: the launch pad
+    ** forgets it and takes the focus when no document window is left. */
+    void (*pfnEndDocument)(HWND hwnd);
 };
 
 /* Installs the frame's services (nullptr: none). The structure is copied. */
@@ -23,6 +26,10 @@ void KitInstallFrameLink(const FRAMELINK* pLink);
 
 /* The frame's ActivateMenu through the link; 0 when none is installed. */
 DWORD FrameActivateMenu(int nMenu, BOOL bActivate, HWND hwndOther, HWND hwnd);
+
+/* The frame's end of a document window through the link; nothing when none
+** is installed. */
+void FrameEndDocument(HWND hwnd);
 
 /* The activation step of a document window, for its WM_MDIACTIVATE: the
 ** frame's menu of index nMenu is asked for (the window gaining or losing the

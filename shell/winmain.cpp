@@ -22,6 +22,7 @@
 #include "platform/window.h"
 #include "resources/ids/app.h"
 #include "shell/classes.h"
+#include "shell/toolbar.h"
 #include "shell/frame_placement.h"
 #include "kit/globals.h"
 #include "kit/help.h"
@@ -119,8 +120,9 @@ HWND InitApplication(HINSTANCE hInstance, int nCmdShow)
     NumberOfMDIChildren = 0;
     GetBackupFlag();
     KitInstallStoreHost();
-    /* The document windows of every module switch the frame's menu. */
-    static const FRAMELINK frameLink = {ActivateMenu};
+    /* The document windows of every module switch the frame's menu, and
+    ** those of the launch pad's items leave it when they end. */
+    static const FRAMELINK frameLink = {ActivateMenu, EndToolBarMDIChild};
     KitInstallFrameLink(&frameLink);
     SetMessageQueue(48);
 
