@@ -20,8 +20,9 @@
 #include "kit/memory.h"
 #include "kit/private_messages.h"
 #include "kit/terminology.h"
-#include "kit/unavailable.h"
+#include "masters/project_dialog.h"
 #include "masters/projects.h"
+#include "masters/record_checks.h"
 #include "masters/record_window.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -99,15 +100,6 @@ static SHORT RequestCode(SHORT kind)
     }
 }
 
-/* The kind of record as the data store's form check names it. */
-static SHORT FormCheckKind(SHORT kind)
-{
-    switch (kind) {
-    case RECORD_CLIENT: return 2;
-    case RECORD_PROFESSIONAL: return 1;
-    default: return 0;
-    }
-}
 
 /* The fields of a record that the record dialog edits, in the block. */
 struct NAMEFIELDS {
@@ -428,49 +420,6 @@ int DialogErrorCheck(HWND hwnd, SHORT rc, SHORT kind)
     return 1;
 }
 
-/* TRUE when the client has a folder in the Unpaid or Paid Invoices drawer.
-** Credits, write-offs, retainers and late fees are invoices without work
-** forms, so the check for forms alone would let a client that has only
-** those be renamed away from its invoices. */
-static BOOL HasInvoiceFolder(const char* pName)
-{
-    static const SHORT aCodes[] = {RQ_UNPAIDFOLDER, RQ_PAIDFOLDER};
-    for (SHORT nCode : aCodes) {
-        HLOCAL h = MerLocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, REQPLAIN_RECORD + sizeof(FOLDER));
-        if (!h)
-            return TRUE;
-        auto* p = static_cast<BYTE*>(LocalLock(h));
-        std::memcpy(p, &nCode, sizeof nCode);
-        std::memcpy(p + REQPLAIN_RECORD, pName, NAMEKEY_LEN - 1);
-        LocalUnlock(h);
-        SHORT rc = dbv_Read(h);
-        LocalFree(h);
-        if (rc != DBV_NOTFOUND)
-            return TRUE;
-    }
-    return FALSE;
-}
-
-/* TRUE when work forms or invoices name the record, so that it may be
-** neither renamed nor deleted. */
-static BOOL HasFormsOrInvoices(SHORT kind, const char* pName)
-{
-    if (dbv_CheckForForms(pName, FormCheckKind(kind)))
-        return TRUE;
-    return kind == RECORD_CLIENT && HasInvoiceFolder(pName);
-}
-
-/* The name a record is shown by: a professional's display name, else the name. */
-static void DisplayName(SHORT kind, const char* pName, LPSTR pszOut)
-{
-    if (kind == RECORD_PROFESSIONAL) {
-        ProfessionalStringCat(pszOut, pName);
-    } else {
-        std::memcpy(pszOut, pName, NAMEKEY_LEN - 1);
-        pszOut[NAMEKEY_LEN - 1] = '\0';
-    }
-}
-
 /* A result of the data store that leaves the record written. */
 static bool Written(SHORT rc)
 {
@@ -555,7 +504,7 @@ static SAVEOUTCOME SaveRecord(HWND hDlg, MDIDLGDATA* pData)
             pData->nModified = MODIFIED_NAME;
             if (HasFormsOrInvoices(kind, szOpening)) {
                 char szText[160], szName[48];
-                DisplayName(kind, szOpening, szName);
+                RecordDisplayName(kind, szOpening, szName);
                 std::snprintf(szText, sizeof szText, "%s", szName);
                 LoadString(hInst, IDS_ACTIVEFORMS, szText + std::strlen(szText),
                            static_cast<int>(sizeof szText - std::strlen(szText)));
@@ -682,12 +631,9 @@ BOOL GenericDLGCommand(HWND hDlg, WPARAM wParam, LPARAM lParam)
     case IDC_GEN_PAYMENT:
         RunPage(hDlg, IDS_PAYMENTDIALOG, GENERICPAYMENTDLG);
         return TRUE;
-    case IDC_GEN_PROJECTS: {
-        TERMINOLOGY words;
-        GetTerminologyWords(&words);
-        ShowNotAvailable(hDlg, words.szProject);
+    case IDC_GEN_PROJECTS:
+        ProjectDialog(hDlg);
         return TRUE;
-    }
     }
     return FALSE;
 }

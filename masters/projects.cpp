@@ -80,10 +80,7 @@ SHORT UpdateProjectDataBase(const MDIDLGDATA* pData, const CLIENT* pClient)
     return rc == DBV_NOTFOUND ? DBV_OK : rc;
 }
 
-/* The position of the owner in the list of project owners, -1 when the
-** owner has no entry. szKey then takes the key as the owner record holds
-** it, which may differ from the one asked for in letter case. */
-static LONG FindOwner(HGLOBAL hOwners, char* szKey)
+LONG FindProjectOwner(HGLOBAL hOwners, char* szKey)
 {
     LONG pos = FindClosestKey(hOwners, szKey, LT_PROJECTOWNERS);
     if (pos < 0)
@@ -121,7 +118,7 @@ SHORT DeleteProjectDataBase(const MDIDLGDATA* pData, const CLIENT* pClient)
     SHORT rcOpen = dbv_Open(SLOT_PRJ);
     SHORT rc = DBV_OK;
     HGLOBAL hOwners = dbv_BeginList(0, LT_PROJECTOWNERS, 0, 255);
-    LONG pos = hOwners ? FindOwner(hOwners, szKey) : -1;
+    LONG pos = hOwners ? FindProjectOwner(hOwners, szKey) : -1;
     if (pos >= 0) {
         HGLOBAL hProjects = dbv_BeginList(0, LT_PROJECTS, pos, 255);
         std::vector<LONG> addresses;

@@ -24,6 +24,12 @@ void FormatProvisionalKey(LPSTR szKey, HWND hDlg);
 ** key of its dialog. szKey is 36 bytes, zero-filled. */
 void GetProjectOwnerKey(LPSTR szKey, const MDIDLGDATA* pData);
 
+/* The position of the owner szKey in the list of project owners (a level-1
+** list, LT_PROJECTOWNERS), -1 when the owner has no entry. szKey then takes
+** the key as the owner record holds it, which may differ from the one asked
+** for in letter case. */
+LONG FindProjectOwner(HGLOBAL hOwners, char* szKey);
+
 /* Re-keys the projects of the record window's client from its owner key (see
 ** GetProjectOwnerKey) to the client's name in pClient. Returns the data
 ** store's result; DBV_OK also when the client had no projects to move. */
