@@ -23,6 +23,7 @@
 #include "kit/globals.h"
 #include "kit/list_view.h"
 #include "kit/unavailable.h"
+#include "masters/master_window.h"
 #include "navigators/address_book.h"
 #include "navigators/navigator_parts.h"
 #include "navigators/pinboard.h"
@@ -54,9 +55,9 @@ static const CLASSDEF aClasses[] = {
     /* 2 */ {IDS_TOOLBARCLASS, TOOLBARWNDPROC, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 0, ICON_NONE, nullptr, "The launch pad"}, /* "C9" launch pad */
     /* 3 */ {IDS_TOOLBARTIMECLASS, TOOLBARTIMEWNDPROC, CS_DBLCLKS, 6, ICON_NONE, nullptr, "The launch pad clock"}, /* "C0" launch pad clock */
     /* 4 */ {IDS_DRAWERSCLASS, PLACEHOLDERWNDPROC, 0, 0, ICON_RESOURCE, "I2", "Billing"}, /* "C1" billing drawers */
-    /* 5 */ {IDS_CLIENTSCLASS, PLACEHOLDERWNDPROC, 0, 0, ICON_RESOURCE, "I3", "The client list"}, /* "C2" clients */
-    /* 6 */ {IDS_PROFESSIONALSCLASS, PLACEHOLDERWNDPROC, 0, 0, ICON_RESOURCE, "I4", "The professional list"}, /* "C3" professionals */
-    /* 7 */ {IDS_ACTIVITIESCLASS, PLACEHOLDERWNDPROC, 0, 0, ICON_RESOURCE, "I5", "The activity list"}, /* "C4" activities */
+    /* 5 */ {IDS_CLIENTSCLASS, CLIENTWNDPROC, 0, MASTERWND_EXTRA, ICON_RESOURCE, "I3", "The client list"}, /* "C2" clients */
+    /* 6 */ {IDS_PROFESSIONALSCLASS, PROFESSIONALWNDPROC, 0, MASTERWND_EXTRA, ICON_RESOURCE, "I4", "The professional list"}, /* "C3" professionals */
+    /* 7 */ {IDS_ACTIVITIESCLASS, ACTIVITYWNDPROC, 0, MASTERWND_EXTRA, ICON_RESOURCE, "I5", "The activity list"}, /* "C4" activities */
     /* 8 */ {IDS_TIMERCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 6, ICON_NONE, nullptr, "The timer"}, /* "C5" timer */
     /* 9 */ {IDS_LISTVIEWCLASS, LISTVIEWWNDPROC, CS_HREDRAW | CS_VREDRAW, LISTVIEW_EXTRA, ICON_NONE, nullptr, "The list view"}, /* "CL" list view */
     /* 10 */ {IDS_ROLODEXCLASS, ROLODEXWNDPROC, CS_HREDRAW | CS_VREDRAW, NAV_EXTRA, ICON_NONE, nullptr, "The rolodex"}, /* "C7" rolodex */
