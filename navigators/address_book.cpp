@@ -413,6 +413,10 @@ LRESULT AddressBookMessage(HWND hwnd, ADDRESSBOOK* p, UINT msg, WPARAM wParam, L
         lResult = DefWindowProc(hwnd, msg, wParam, lParam);
         InvalidateRect(hwnd, nullptr, TRUE);
         return lResult;
+    case PM_TERMINOLOGY:
+        /* The words in force changed; the cover reads them when it paints. */
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
     case WM_SETFOCUS:
         if (!IsCover(p))
             SetFocus(p->hwndList[p->nFocusSide]);

@@ -29,6 +29,7 @@
 **   PM_GETLISTBOX answers MAKELONG(left list, right list).
 **   PM_GETOLDPROC answers the previous procedure of a subclassed control.
 **   PM_MINSIZE    answers MAKELONG(width, height) of the smallest client area.
+**   PM_TERMINOLOGY the words in force changed: the cover is drawn again.
 ** Keys: Ctrl with Page Down, Right or Down the next pair, with Page Up, Left
 ** or Up the previous one, Ctrl+Home the digits page, Ctrl+End "Y"/"Z", Tab
 ** from one list to the other; a typed letter or digit turns to its pair

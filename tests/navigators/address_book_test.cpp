@@ -5,6 +5,8 @@
 #include "tests/navigators/navigator_test_support.h"
 
 #include "kit/private_messages.h"
+#include "kit/terminology.h"
+#include "resources/ids/app.h"
 #include "navigators/address_book.h"
 #include "platform/controls.h"
 #include "platform/keys.h"
@@ -252,7 +254,11 @@ TEST_F(AddressBook, TheCoversShowTheTermAndTheBookHasAMinimumSize)
     EXPECT_EQ(Pixel(hwndBook, rc.right - 60, rc.bottom / 2), GetSysColor(COLOR_HIGHLIGHT));
     EXPECT_EQ(Pixel(hwndBook, rc.right / 2, rc.bottom / 2 - 30), GetSysColor(COLOR_WINDOW));
     Screenshot("address-book-front-cover");
-    SetWindowText(hwndBook, "Patient");
+    /* Without a title the cover shows the client word in force. */
+    TERMINOLOGY words = {"Patient", "Physician", "Procedure", "Program"};
+    ASSERT_TRUE(WriteTerminologyProfile(&words, IDS_TERMGROUP_FIRST));
+    SetWindowText(hwndBook, "");
+    SendMessage(hwndBook, PM_TERMINOLOGY, 0, 0);
     Screenshot("address-book-front-cover-patient");
     Key(hwndBook, VK_END, RAW_CONTROL);
     Key(hwndBook, VK_NEXT, RAW_CONTROL);

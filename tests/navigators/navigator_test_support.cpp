@@ -14,6 +14,7 @@
 #include "platform/loop.h"
 #include "platform/memory.h"
 #include "platform/metrics.h"
+#include "platform/profile.h"
 #include "platform/window.h"
 #include "platform/win/window_surface.h"
 #include "resources/app.h"
@@ -33,6 +34,7 @@
 
 #include <QImage>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -243,6 +245,9 @@ void NavigatorTest::SetUp()
     CxRegisterAppResources();
     PlatformResetWindowSystem();
     hInst = 1;
+    /* The settings of this test alone. */
+    setenv("CARDINEX_WINDIR", scratch::freshDirectory().c_str(), 1);
+    PlatformResetProfileCache();
     g_owner = TESTOWNER{};
     g_shown.clear();
     /* The navigators' classes as the program registers them. */
