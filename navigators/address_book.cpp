@@ -87,7 +87,9 @@ void Layout(HWND hwnd, ADDRESSBOOK* p)
     SetRect(&p->rcPage[1], mid, t, r, b);
     p->cyHeading = p->cyChar + 10;
 
-    int cxArrow = 2 * p->cyChar, cyArrow = p->cyChar + 6;
+    /* The page-turn arrow is drawn in twelve half-units of a sixth of its
+    ** button's width; the button is as tall as that and its shadow. */
+    int cxArrow = 2 * p->cyChar + 2, cyArrow = 12 * (cxArrow / 12) + 4;
     int yArrow = b - cyArrow - 4;
     for (int i = 0; i < 2; ++i) {
         const RECT& pg = p->rcPage[i];
