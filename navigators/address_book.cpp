@@ -220,8 +220,14 @@ void OnShowItem(HWND hwnd, ADDRESSBOOK* p, WPARAM wIndex, char cKey)
     int nSide;
     if (!AddressBookPairOf(NavLetterOrDigit(static_cast<BYTE>(cKey)), &page, &nSide))
         return;
-    if (page.nTab != p->page.nTab || page.cLetter != p->page.cLetter)
-        TurnTo(hwnd, p, page);
+    /* The owner has put the selection into the marks already: the lists are
+    ** emptied and filled afresh, so that what they showed is not recorded
+    ** over the marks and what the marks hold is shown, also on the same pair. */
+    for (int i = 0; i < 2; ++i) {
+        SendMessage(p->hwndList[i], LB_RESETCONTENT, 0, 0);
+        p->cShown[i] = 0;
+    }
+    TurnTo(hwnd, p, page);
     if (wIndex == 0xFFFF)
         return;
     SendMessage(p->hwndList[1 - nSide], LB_SETSEL, FALSE, -1);

@@ -280,10 +280,16 @@ LRESULT PinboardMessage(HWND hwnd, PINBOARD* p, UINT msg, WPARAM wParam, LPARAM 
     case WM_KEYUP:
         return 0;
     case PM_SHOWITEM:
+        /* The owner keeps the selection in the marks: the page is emptied
+        ** first, so that asking for it records nothing over them. */
         if (wParam != 0xFFFF) {
-            TurnTo(hwnd, p, static_cast<int>(wParam) / p->nRows);
-            NavShowItem(p->hwndList, static_cast<int>(wParam) - p->nPage * p->nRows);
+            int nPage = static_cast<int>(wParam) / p->nRows;
+            p->nPage = nPage < p->nPages ? nPage : p->nPages - 1;
         }
+        SendMessage(p->hwndList, LB_RESETCONTENT, 0, 0);
+        FillPage(hwnd, p);
+        if (wParam != 0xFFFF)
+            NavShowItem(p->hwndList, static_cast<int>(wParam) - p->nPage * p->nRows);
         return 0;
     case PM_GETLISTBOX:
         return p->hwndList;

@@ -342,8 +342,11 @@ LRESULT RolodexMessage(HWND hwnd, ROLODEX* p, UINT msg, WPARAM wParam, LPARAM lP
         char c = NavLetterOrDigit(static_cast<WPARAM>(LOWORD(lParam) & 0xFF));
         if (c < 'A' || c > 'Z')
             return 0;
-        if (c != static_cast<char>(Letter(p)))
-            TurnTo(hwnd, p, c);
+        /* The owner keeps the selection in the marks: the list is filled
+        ** afresh from them, also on the same letter. */
+        SendMessage(p->hwndList, LB_RESETCONTENT, 0, 0);
+        p->cShown = 0;
+        TurnTo(hwnd, p, c);
         if (wParam != 0xFFFF)
             NavShowItem(p->hwndList, wParam);
         return 0;

@@ -13,6 +13,7 @@
 #include "platform/metrics.h"
 #include "platform/window.h"
 #include "store/keylist.h"
+#include "store/selection.h"
 #include "tests/support/input.h"
 
 #include <string>
@@ -227,19 +228,25 @@ TEST_F(AddressBook, ShowItemTurnsToTheKeysPageAndSelectsTheEntryAlone)
     /* "Ellis" is entry 1 of page E (after "Eastgate"). */
     SendMessage(hwndBook, PM_SHOWITEM, 1, 'e');
     Drain();
-    EXPECT_EQ(TakeFills(), (std::vector<std::string>{"E/A", "F/B"}));
+    EXPECT_EQ(TakeFills(), (std::vector<std::string>{"E/-", "F/-"})) << "the owner's marks are not written over";
     EXPECT_EQ(SelectedKeys(hwndLeft), std::vector<std::string>{"Ellis"});
     EXPECT_EQ(GetFocus(), hwndLeft);
     SendMessage(hwndBook, PM_SHOWITEM, 0, 'Z');
     Drain();
-    EXPECT_EQ(TakeFills(), (std::vector<std::string>{"Y/E", "Z/F"}));
+    EXPECT_EQ(TakeFills(), (std::vector<std::string>{"Y/-", "Z/-"}));
     EXPECT_EQ(SelectedKeys(hwndRight), std::vector<std::string>{"Zeta Labs"});
     EXPECT_EQ(GetFocus(), hwndRight);
-    /* Without an index it only turns. */
+    /* Without an index it only turns; on the same pair it shows the marks
+    ** afresh. */
     SendMessage(hwndBook, PM_SHOWITEM, 0xFFFF, '3');
     Drain();
-    EXPECT_EQ(TakeFills(), (std::vector<std::string>{"0/Y", "5/Z"}));
+    EXPECT_EQ(TakeFills(), (std::vector<std::string>{"0/-", "5/-"}));
     EXPECT_TRUE(SelectedKeys(hwndLeft).empty());
+    ASSERT_EQ(dbv_SetSelection(SEL_SELECTONE, '5', 0, LT_CLIENTS), 1);
+    SendMessage(hwndBook, PM_SHOWITEM, 0xFFFF, '4');
+    Drain();
+    EXPECT_EQ(TakeFills(), (std::vector<std::string>{"0/-", "5/-"}));
+    EXPECT_EQ(SelectedKeys(hwndRight), std::vector<std::string>{"7 Eleven"});
 }
 
 TEST_F(AddressBook, TheCoversShowTheTermAndTheBookHasAMinimumSize)

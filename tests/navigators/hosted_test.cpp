@@ -126,6 +126,18 @@ TEST_F(Hosted, TheClientWindowPagesItsClientsInTheAddressBook)
     EXPECT_EQ(Selection(hwndLeft), std::vector<int>{1});
     EXPECT_TRUE(SendMessage(hwndClients, PM_QUERYSELECTION, 0, 0));
 
+    /* The list box and back: the selection goes with the view. */
+    Command(IDM_CLILISTBOX);
+    Drain();
+    EXPECT_FALSE(IsWindowVisible(hwndBook));
+    HWND hwndListView = GetDlgItem(hwndClients, 15);
+    ASSERT_TRUE(hwndListView);
+    EXPECT_EQ(Selection(GetDlgItem(hwndListView, 1)), std::vector<int>{4}) << "after 7 Eleven and A to C";
+    Command(IDM_ADDRESSBOOK);
+    Drain();
+    EXPECT_TRUE(IsWindowVisible(hwndBook));
+    EXPECT_EQ(Selection(hwndLeft), std::vector<int>{1});
+
     /* Enter opens the client's record window. */
     SetFocus(hwndLeft);
     PressKey(hwndLeft, VK_RETURN);

@@ -109,7 +109,7 @@ TEST_F(Rolodex, TurnsLettersWithButtonsAndKeysAndWrapsBothWays)
     /* The owner's PM_SHOWITEM turns to the key's letter and selects. */
     SendMessage(hwndRolodex, PM_SHOWITEM, 1, 'a');
     Drain();
-    EXPECT_EQ(TakeFills(), "AZ ");
+    EXPECT_EQ(TakeFills(), "A- ") << "the owner's marks are not written over";
     EXPECT_EQ(SelectedKeys(hwndList), std::vector<std::string>{"Archer"});
 
     g_owner.log.commands.clear();
