@@ -2,7 +2,10 @@
 ** The program cardinex: starts the window system, registers the
 ** application's resources and runs WinMain.
 */
+#include "kit/commands.h"
 #include "kit/globals.h"
+#include "kit/mdichild.h"
+#include "kit/private_messages.h"
 #include "masters/logon.h"
 #include "platform/message_box.h"
 #include "platform/loop.h"
@@ -10,8 +13,10 @@
 #include "platform/window.h"
 #include "resources/app.h"
 #include "shell/pending.h"
+#include "shell/toolbar.h"
 #include "shell/winmain.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +42,84 @@ static int LogonThenQuit(HWND hwnd)
     return rc;
 }
 
+/* CARDINEX_BENCH_CLIENTS=NAME (for timing the client window): as above
+** until the frame has painted, then the launch pad's Client command, a Find
+** of NAME, the first page and then the last, each timed until the paint
+** after it is done; the times and the memory go to stderr as "name: value
+** unit" lines, and the program quits. */
+struct BENCHSTEP {
+    const char* pszName;  /* the figure printed, or nullptr for an untimed step */
+    void (*pfnAct)();
+};
+static const char* pszBenchFind = nullptr;
+static int nBenchStep = 0;
+static long lBenchRssBefore = 0, lBenchPeakBefore = 0;
+static std::chrono::steady_clock::time_point tBenchStart;
+
+/* A line of /proc/self/status in kB ("VmRSS", "VmHWM"); 0 when absent. */
+static long StatusKb(const char* pszField)
+{
+    long kb = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[128];
+        size_t n = std::strlen(pszField);
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, pszField, n) == 0 && line[n] == ':')
+                kb = std::atol(line + n + 1);
+        std::fclose(f);
+    }
+    return kb;
+}
+static void BenchOpen() { SendMessage(hwndFrame, WM_COMMAND, IDM_TOOLBARITEM0 + TOOLBAR_CLIENT, 0); }
+static void BenchFind()
+{
+    if (HWND hwndActive = GetActiveMDIChild())
+        SendMessage(hwndActive, PM_FIND, 1, reinterpret_cast<LPARAM>(pszBenchFind));
+}
+/* The window's own going to a name without selecting it: the list's top
+** at the name's closest entry, the navigators' page of its letter. */
+static void BenchGoTo(const char* pszName)
+{
+    if (HWND hwndActive = GetActiveMDIChild())
+        SendMessage(hwndActive, PM_FIND, 0, reinterpret_cast<LPARAM>(pszName));
+}
+static void BenchFirstPage() { BenchGoTo("0"); }
+static void BenchLastPage() { BenchGoTo("ZZZZZZZZZZ"); }
+static const BENCHSTEP aBenchSteps[] = {
+    {"client-window", BenchOpen},
+    {"find", BenchFind},
+    {nullptr, BenchFirstPage},
+    {"last-page", BenchLastPage},
+};
+static void BenchNextStep(HWND, UINT, UINT idTimer, DWORD)
+{
+    KillTimer(0, idTimer);
+    auto now = std::chrono::steady_clock::now();
+    if (nBenchStep > 0 && aBenchSteps[nBenchStep - 1].pszName)
+        std::fprintf(stderr, "%s: %.2f ms\n", aBenchSteps[nBenchStep - 1].pszName,
+                     std::chrono::duration<double, std::milli>(now - tBenchStart).count());
+    if (nBenchStep == static_cast<int>(sizeof aBenchSteps / sizeof aBenchSteps[0])) {
+        std::fprintf(stderr, "rss-before: %ld kB\npeak-before: %ld kB\nrss-after: %ld kB\npeak-after: %ld kB\n",
+                     lBenchRssBefore, lBenchPeakBefore, StatusKb("VmRSS"), StatusKb("VmHWM"));
+        PostQuitMessage(0);
+        return;
+    }
+    if (nBenchStep == 0) {
+        lBenchRssBefore = StatusKb("VmRSS");
+        lBenchPeakBefore = StatusKb("VmHWM");
+    }
+    tBenchStart = std::chrono::steady_clock::now();
+    aBenchSteps[nBenchStep++].pfnAct();
+    SetTimer(0, 0, 1, BenchNextStep);
+}
+static int LogonThenBench(HWND hwnd)
+{
+    SetTimer(0, 0, 1, AnswerLogon);
+    int rc = Logon(hwnd);
+    SetTimer(0, 0, 1, BenchNextStep);
+    return rc;
+}
+
 int main(int argc, char** argv)
 {
     if (!PlatformStartWindowSystem()) {
@@ -55,6 +138,10 @@ int main(int argc, char** argv)
     }
     if (const char* q = std::getenv("CARDINEX_QUIT_AFTER_PAINT"); q && *q == '1')
         SetLogonProc(LogonThenQuit);
+    if (const char* q = std::getenv("CARDINEX_BENCH_CLIENTS"); q && *q) {
+        pszBenchFind = q;
+        SetLogonProc(LogonThenBench);
+    }
     char szCmdLine[] = "";
     return WinMain(1, 0, szCmdLine, nCmdShow);
 }
