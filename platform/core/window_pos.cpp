@@ -282,9 +282,16 @@ Region VisibleRegion(HWND hwnd, bool bClientOnly, bool bClipChildren)
     Wnd* w = WndGet(hwnd);
     if (!w || hwnd == State().hwndDesktop || !IsWindowVisible(hwnd))
         return reg;
-    for (Wnd* a = w; a && a->hwnd != State().hwndDesktop; a = WndGet(a->hwndParent))
+    for (Wnd* a = w; a && a->hwnd != State().hwndDesktop; a = WndGet(a->hwndParent)) {
         if (a->bRedrawOff)
             return reg;
+        /* A minimized child window shows its icon only: its own children are
+        ** not on the screen while it is an icon, and they do not cover it. */
+        if (a != w && (a->style & WS_MINIMIZE) && !IsTopLevel(a->hwnd))
+            return reg;
+    }
+    if ((w->style & WS_MINIMIZE) && !IsTopLevel(hwnd))
+        bClipChildren = false;
     FrameLayout fl = ComputeFrameLayout(hwnd);
     POINT o = WindowOriginInTop(hwnd);
     RECT r = bClientOnly ? fl.rcClient : fl.rcWindow;

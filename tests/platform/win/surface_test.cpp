@@ -301,6 +301,52 @@ TEST_F(SceneTest, AFrameWithAMenuBarAndMdiChildrenLooksFinished)
     EXPECT_EQ(Pixel(frame, row.x, row.y), GetSysColor(COLOR_HIGHLIGHT));
 }
 
+LRESULT REDCHILDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC hdc = BeginPaint(hwnd, &ps);
+        RECT rc;
+        GetClientRect(hwnd, &rc);
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        FillRect(hdc, &rc, red);
+        DeleteObject(red);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(SceneTest, AMinimizedChildShowsItsIconAndNotItsChildren)
+{
+    /* The timer is an icon; a child of it that paints itself red all over
+    ** must not show on the icon, and shows again once the timer is restored. */
+    WNDCLASS wc{};
+    wc.lpfnWndProc = REDCHILDPROC;
+    wc.lpszClassName = "RedChild";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    HWND red = CreateWindow("RedChild", "", WS_CHILD | WS_VISIBLE, 0, 0, 400, 400, timer, 0, 0, nullptr);
+    ASSERT_NE(red, 0);
+    InvalidateRect(timer, nullptr, TRUE);
+    Settle();
+    auto redPixels = [&] {
+        RECT rw, rt;
+        GetWindowRect(timer, &rw);
+        GetWindowRect(frame, &rt);
+        int n = 0;
+        for (int y = rw.top; y < rw.bottom; y += 2)
+            for (int x = rw.left; x < rw.right; x += 2)
+                if (Pixel(frame, x - rt.left, y - rt.top) == RGB(255, 0, 0))
+                    ++n;
+        return n;
+    };
+    ASSERT_TRUE(IsIconic(timer));
+    EXPECT_EQ(redPixels(), 0);
+    ShowWindow(timer, SW_SHOWNORMAL);
+    Settle();
+    EXPECT_GT(redPixels(), 0);
+}
+
 TEST_F(SceneTest, AClickOnAnotherChildActivatesItAndTheMenuFollows)
 {
     RECT rf, rt;
