@@ -534,15 +534,5 @@ BOOL AddressBookPairOf(char c, ADDRESSPAGE* pPage, int* pnSide)
 
 LRESULT ADDRESSBOOKWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (msg == WM_CREATE)
-        return OnCreate(hwnd);
-    if (msg == WM_NCDESTROY)
-        NavFreeState(hwnd);
-    auto* p = static_cast<ADDRESSBOOK*>(NavLockState(hwnd));
-    if (!p)
-        return DefWindowProc(hwnd, msg, wParam, lParam);
-    BOOL bDone = FALSE;
-    LRESULT lResult = AddressBookMessage(hwnd, p, msg, wParam, lParam, &bDone);
-    NavUnlockState(hwnd);
-    return bDone ? lResult : DefWindowProc(hwnd, msg, wParam, lParam);
+    return NavDispatch<ADDRESSBOOK>(hwnd, msg, wParam, lParam, OnCreate, AddressBookMessage);
 }

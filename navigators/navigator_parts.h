@@ -12,6 +12,7 @@
 */
 #pragma once
 
+#include "platform/window.h"
 #include "platform/wintypes.h"
 
 struct DRAWITEMSTRUCT;
@@ -35,6 +36,28 @@ void* NavLockState(HWND hwnd);
 void NavUnlockState(HWND hwnd);
 /* Frees the block and clears the word. */
 void NavFreeState(HWND hwnd);
+
+/* The body of a navigator's window procedure: WM_CREATE goes to pfnCreate,
+** the state is freed at WM_NCDESTROY, and every other message is handed,
+** with the state locked, to pfnMessage, which sets *pbDone when it has
+** answered; what it leaves, and every message of a window without state,
+** goes to DefWindowProc. */
+template <class STATE>
+LRESULT NavDispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT (*pfnCreate)(HWND),
+                    LRESULT (*pfnMessage)(HWND, STATE*, UINT, WPARAM, LPARAM, BOOL*))
+{
+    if (msg == WM_CREATE)
+        return pfnCreate(hwnd);
+    if (msg == WM_NCDESTROY)
+        NavFreeState(hwnd);
+    auto* p = static_cast<STATE*>(NavLockState(hwnd));
+    if (!p)
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    BOOL bDone = FALSE;
+    LRESULT lResult = pfnMessage(hwnd, p, msg, wParam, lParam, &bDone);
+    NavUnlockState(hwnd);
+    return bDone ? lResult : DefWindowProc(hwnd, msg, wParam, lParam);
+}
 
 /* An owner-drawn, multiple-selection list box (vertical scroll bar,
 ** notify, extended selection, no integral height) with child id nId,

@@ -327,15 +327,5 @@ BOOL PinboardIsPreviousHalf(const RECT* prc, POINT pt)
 
 LRESULT PINBOARDWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (msg == WM_CREATE)
-        return OnCreate(hwnd);
-    if (msg == WM_NCDESTROY)
-        NavFreeState(hwnd);
-    auto* p = static_cast<PINBOARD*>(NavLockState(hwnd));
-    if (!p)
-        return DefWindowProc(hwnd, msg, wParam, lParam);
-    BOOL bDone = FALSE;
-    LRESULT lResult = PinboardMessage(hwnd, p, msg, wParam, lParam, &bDone);
-    NavUnlockState(hwnd);
-    return bDone ? lResult : DefWindowProc(hwnd, msg, wParam, lParam);
+    return NavDispatch<PINBOARD>(hwnd, msg, wParam, lParam, OnCreate, PinboardMessage);
 }

@@ -396,15 +396,5 @@ void RolodexScale(int cxClient, BYTE nPresentation, int* pnNum, int* pnDen, int*
 
 LRESULT ROLODEXWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (msg == WM_CREATE)
-        return OnCreate(hwnd);
-    if (msg == WM_NCDESTROY)
-        NavFreeState(hwnd);
-    auto* p = static_cast<ROLODEX*>(NavLockState(hwnd));
-    if (!p)
-        return DefWindowProc(hwnd, msg, wParam, lParam);
-    BOOL bDone = FALSE;
-    LRESULT lResult = RolodexMessage(hwnd, p, msg, wParam, lParam, &bDone);
-    NavUnlockState(hwnd);
-    return bDone ? lResult : DefWindowProc(hwnd, msg, wParam, lParam);
+    return NavDispatch<ROLODEX>(hwnd, msg, wParam, lParam, OnCreate, RolodexMessage);
 }
