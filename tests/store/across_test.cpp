@@ -65,6 +65,32 @@ HLOCAL AddressBlock(WORD code, const char* owner, LONG address, UINT size = 221)
     return h;
 }
 
+/* Submits the new form at address: it is written as the client's filed
+** form (600) and deleted from the new forms; the first result that is not
+** DBV_OK, else DBV_OK. */
+SHORT SubmitNewForm(LONG address)
+{
+    HLOCAL h = AddressBlock(500, NEWFORM_FOLDER, address);
+    SHORT r = dbv_Read(h);
+    if (r != DBV_OK) {
+        Free(h);
+        return r;
+    }
+    BYTE* b = Lock(h);
+    std::memcpy(b, "\x58\x02", 2);   /* 600 */
+    PutText(b + REQMEMBER_OWNER, CLIENT_NAME, 36);
+    std::memset(b + REQMEMBER_ADDRESS, 0, 4);
+    Unlock(h);
+    r = dbv_Write(h);
+    LocalFree(static_cast<HLOCAL>(CommentOf(h)));
+    Free(h);
+    HLOCAL old = AddressBlock(500, NEWFORM_FOLDER, address);
+    if (r == DBV_OK)
+        r = dbv_Delete(old);
+    Free(old);
+    return r;
+}
+
 /* One number from the office file, read through a connection of its own. */
 int OfficeNumber(const char* sql)
 {
@@ -127,25 +153,9 @@ void Group(int failCode, Body body)
         });
         /* Submitting: each new form becomes a filed form (db_nfm to db_fm). */
         Group(20, [&] {
-            for (LONG address : ChainAddresses(newForms)) {
-                HLOCAL h = AddressBlock(500, NEWFORM_FOLDER, address);
-                if (dbv_Read(h) != DBV_OK)
+            for (LONG address : ChainAddresses(newForms))
+                if (SubmitNewForm(address) != DBV_OK)
                     return false;
-                BYTE* b = Lock(h);
-                std::memcpy(b, "\x58\x02", 2);   /* 600 */
-                PutText(b + REQMEMBER_OWNER, CLIENT_NAME, 36);
-                std::memset(b + REQMEMBER_ADDRESS, 0, 4);
-                Unlock(h);
-                SHORT r = dbv_Write(h);
-                LocalFree(static_cast<HLOCAL>(CommentOf(h)));
-                Free(h);
-                HLOCAL old = AddressBlock(500, NEWFORM_FOLDER, address);
-                if (r == DBV_OK)
-                    r = dbv_Delete(old);
-                Free(old);
-                if (r != DBV_OK)
-                    return false;
-            }
             return true;
         });
         if (round % 2 == 1)
@@ -271,25 +281,8 @@ TEST_F(AcrossTest, AFullDiskWhileSubmittingLeavesTheFormsWhereTheyWere)
     ASSERT_EQ(dbv_BeginBulk(LN_NOTIFYOFF), 1);
     int failed = 0;
     for (LONG address : waiting) {
-        HLOCAL h = AddressBlock(500, NEWFORM_FOLDER, address);
-        if (dbv_Read(h) != DBV_OK) {   /* once the group is lost, every step reports it */
-            Free(h);
-            ++failed;
-            continue;
-        }
-        BYTE* b = Lock(h);
-        std::memcpy(b, "\x58\x02", 2);   /* 600 */
-        PutText(b + REQMEMBER_OWNER, CLIENT_NAME, 36);
-        std::memset(b + REQMEMBER_ADDRESS, 0, 4);
-        Unlock(h);
-        SHORT r = dbv_Write(h);
-        LocalFree(static_cast<HLOCAL>(CommentOf(h)));
-        Free(h);
-        HLOCAL old = AddressBlock(500, NEWFORM_FOLDER, address);
-        if (r == DBV_OK)
-            r = dbv_Delete(old);
-        Free(old);
-        failed += r != DBV_OK;
+        /* Once the group is lost, every step reports it. */
+        failed += SubmitNewForm(address) != DBV_OK;
     }
     EXPECT_GT(failed, 0) << "the bound was never reached";
     EXPECT_EQ(dbv_EndBulk(1), DBV_NOROOM);
