@@ -1,0 +1,53 @@
+/*
+** The invoice window's data, shared by the invoice in process (the window,
+** its body and its five commands), the piping of work forms into invoice
+** items, and the totals and numbering.
+**
+** One INVOICEHEADER and one INVOICESTATE belong to each invoice window; the
+** window keeps them in local memory and hands their handles to the body.
+** The in-memory invoice record is the request block that the data store
+** reads and writes (request code 126, addressed by the client key).
+*/
+#pragma once
+
+#include "platform/wintypes.h"
+#include "store/records.h"
+
+/* Modes of an invoice window: a new invoice, or a stored invoice in process
+** reopened. */
+constexpr SHORT INVOICE_MODE_NEW = 60;
+constexpr SHORT INVOICE_MODE_OPEN = 61;
+
+/* Bits of a client's flag byte in the folder lists 256 and 1536. */
+constexpr BYTE FOLDER_INPROCESS = 0x01;   /* the client has an invoice in process */
+constexpr BYTE FOLDER_WINDOWOPEN = 0x80;  /* the client's invoice window is open */
+
+/* One per invoice window. */
+struct INVOICEHEADER {
+    HWND hwndBody;       /* the dialog body ("D14") */
+    SHORT nMode;         /* INVOICE_MODE_NEW or INVOICE_MODE_OPEN */
+    BOOL bDone;          /* saved, finalized or cancelled: the window may close */
+    BOOL bModified;
+};
+
+/* The drag state of the Invoice Items list. */
+struct INVOICEDRAG {
+    int nSource;         /* index of the item grabbed */
+    int nInsert;         /* insertion index, -1 when none */
+    BOOL bDragging;
+    BOOL bOrderChanged;
+};
+
+/* One per invoice window. */
+struct INVOICESTATE {
+    REQINVOICE req;               /* the in-memory invoice record; its comment
+                                     handle holds the introduction */
+    int nClientIndex;             /* the client's index in list 256 */
+    int nWipIndex;                /* the same client's index in list 1536 */
+    DWORD dwFolderAddress;        /* database address of the client's folder entry */
+    char szClientKey[36];
+    char szFirstNumber[9];        /* the number first given to a new invoice */
+    int nItems;                   /* item count, also the next item's sequence number */
+    INVOICEDRAG drag;
+    int nItemHeight;              /* item height of the Invoice Items list */
+};
