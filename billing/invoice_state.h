@@ -22,6 +22,17 @@ constexpr SHORT INVOICE_MODE_OPEN = 61;
 constexpr BYTE FOLDER_INPROCESS = 0x01;   /* the client has an invoice in process */
 constexpr BYTE FOLDER_WINDOWOPEN = 0x80;  /* the client's invoice window is open */
 
+/* The introduction: the Customize Invoice field takes 580 characters, and
+** the data store keeps as many comment lines of an invoice as that needs.
+** The comment handle of the in-memory invoice (req.h.hComment) is 0 when
+** the invoice has no introduction, else a local block holding a text and
+** its terminator; a new invoice's block has INVOICE_INTRO_BUFFER bytes,
+** one read by the store as many as the store gave. Whoever puts a longer
+** text in reallocates the block (LocalReAlloc) rather than writing beyond
+** LocalSize. */
+constexpr int INVOICE_INTRO_MAX = 580;
+constexpr int INVOICE_INTRO_BUFFER = 640;   /* eight comment lines */
+
 /* One per invoice window. */
 struct INVOICEHEADER {
     HWND hwndBody;       /* the dialog body ("D14") */
@@ -51,3 +62,22 @@ struct INVOICESTATE {
     INVOICEDRAG drag;
     int nItemHeight;              /* item height of the Invoice Items list */
 };
+
+/*
+** The invoice window keeps the handles of its header and state in its
+** window words (INVOICEWND_HEADER, INVOICEWND_STATE). These find them from
+** the window or from its body: locked (unlock with the partner), or
+** nullptr when the window has none.
+*/
+constexpr int INVOICEWND_HEADER = 0;
+constexpr int INVOICEWND_STATE = 2;
+constexpr int INVOICEWND_EXTRA = 4;
+
+INVOICEHEADER* LockInvoiceHeader(HWND hwndOrBody);
+void UnlockInvoiceHeader(HWND hwndOrBody);
+INVOICESTATE* LockInvoiceState(HWND hwndOrBody);
+void UnlockInvoiceState(HWND hwndOrBody);
+
+/* Marks the invoice window of the body (or the window itself) modified:
+** grouping, returning, reordering and a changed Customize do. */
+void SetInvoiceModified(HWND hwndOrBody);
