@@ -347,11 +347,16 @@ bool hasLevel2(WORD code)
     return code == RQ_WIPITEM || code == RQ_PROJECT || code == RQ_UNPAIDINVOICE || code == RQ_PAIDINVOICE ||
            (code >= RQ_NEWTIMEFORM && code <= RQ_NEWFIXEDFORM) || (code >= RQ_WIPTIMEFORM && code <= RQ_WIPFIXEDFORM);
 }
-/* Lines of the comment buffer of a read: seven for a project, six else. */
+/* Lines of the comment buffer of a read and of what a write keeps: seven
+** for a project, eight for an invoice (its introduction takes 580
+** characters), six else. */
 constexpr int COMMENT_LINES = COMMENT_BUFFER / LINE_LEN;
 constexpr int PROJECT_COMMENT_LINES = PROJECT_COMMENT_BUFFER / LINE_LEN;
+constexpr int INTRODUCTION_LINES = 8;
 int commentLines(WORD code)
 {
+    if (code == RQ_WIPINVOICE || code == RQ_UNPAIDINVOICE || code == RQ_PAIDINVOICE)
+        return INTRODUCTION_LINES;
     return code == RQ_PROJECT || code == RQ_FINDPROJECT ? PROJECT_COMMENT_LINES : COMMENT_LINES;
 }
 
@@ -559,13 +564,13 @@ SHORT setRead(SHORT db, const MemberRow* r, BYTE* b)
         st = EngineMakeOwner(r->commentSet, &CurrTask, db);
     HLOCAL h = 0;
     if (st == S_OKAY)
-        st = readComment(db, r->commentSet, COMMENT_LINES, &h);
+        st = readComment(db, r->commentSet, commentLines(r->code), &h);
     PutBlockShort(b + REQMEMBER_COMMENT, static_cast<SHORT>(h));
     return st;
 }
 
-/* dbnSearchRead. */
-SHORT searchRead(SHORT db, LONG keyField, LONG nameField, LONG ownerSet, LONG commentSet, BYTE* b)
+/* dbnSearchRead; the comment is read into a block of maxLines lines. */
+SHORT searchRead(SHORT db, LONG keyField, LONG nameField, LONG ownerSet, LONG commentSet, int maxLines, BYTE* b)
 {
     SHORT st = EngineFindKey(keyField, b + REQMEMBER_OWNER, &CurrTask, db);
     if (st == S_OKAY)
@@ -600,7 +605,7 @@ SHORT searchRead(SHORT db, LONG keyField, LONG nameField, LONG ownerSet, LONG co
     st = EngineMakeOwner(commentSet, &CurrTask, db);
     HLOCAL h = 0;
     if (st == S_OKAY)
-        st = readComment(db, commentSet, PROJECT_COMMENT_LINES, &h);
+        st = readComment(db, commentSet, maxLines, &h);
     PutBlockShort(b + REQMEMBER_COMMENT, static_cast<SHORT>(h));
     return st;
 }
@@ -1204,9 +1209,11 @@ SHORT dbv_Read(HLOCAL hBlock)
                     return st;
                 }
                 if (code == RQ_FINDPROJECT)
-                    return searchRead(db, KEY_PROJECTOWNER, FLD_PROJECT_NAME, SET_PRJ_PROJECTS, SET_PRJ_COMMENT, b);
+                    return searchRead(db, KEY_PROJECTOWNER, FLD_PROJECT_NAME, SET_PRJ_PROJECTS, SET_PRJ_COMMENT,
+                                      PROJECT_COMMENT_LINES, b);
                 if (code == RQ_WIPINVOICE)
-                    return searchRead(db, KEY_WIPFOLDER, -1, SET_FM_WIPINVOICE, SET_FM_INVOICECOMMENT, b);
+                    return searchRead(db, KEY_WIPFOLDER, -1, SET_FM_WIPINVOICE, SET_FM_INVOICECOMMENT,
+                                      INTRODUCTION_LINES, b);
                 if (code == RQ_PAYMENT) {
                     /* dbnDBARead(SLOT_UNPAID, SET_FM_PAYMENTS) */
                     LONG owner = 0, type = 0;

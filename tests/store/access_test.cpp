@@ -193,6 +193,49 @@ TEST_F(AccessTest, CommentsAreStoredAsEightyCharacterLinesAndReadBack)
     }
 }
 
+TEST_F(AccessTest, AnInvoicesIntroductionOfFiveHundredEightyCharactersSurvivesEveryStep)
+{
+    ASSERT_EQ(WriteAndFree(FolderBlock(107, "Acme")), DBV_OK);
+    ASSERT_EQ(WriteAndFree(FolderBlock(127, "Acme")), DBV_OK);
+    std::string intro;
+    for (int i = 0; i < 580; ++i)
+        intro += static_cast<char>('a' + i % 26);
+    HLOCAL w = InvoiceBlock(126, "Acme", "00000042", 100, 0, intro.substr(0, 10).c_str());
+    ASSERT_EQ(dbv_Write(w), DBV_OK);
+    LocalFree(static_cast<HLOCAL>(CommentOf(w)));
+    /* The update carries the whole text, as the Customize dialog leaves it. */
+    HLOCAL hIntro = CommentHandle(intro.c_str());
+    std::memcpy(Lock(w) + REQMEMBER_COMMENT, &hIntro, 2);
+    Unlock(w);
+    ASSERT_EQ(dbv_Update(w), DBV_OK);
+    LocalFree(hIntro);
+    LONG address = AddressOf(w);
+    Free(w);
+
+    /* Read back by the client's key, as a reopened invoice window reads it. */
+    HLOCAL r = NewBlock(126, 164);
+    PutText(Lock(r) + REQMEMBER_OWNER, "Acme", 36);
+    Unlock(r);
+    ASSERT_EQ(dbv_Read(r), DBV_OK);
+    EXPECT_EQ(AddressOf(r), address);
+    EXPECT_EQ(CommentText(CommentOf(r)), intro);
+    EXPECT_GT(LocalSize(static_cast<HLOCAL>(CommentOf(r))), intro.size());
+    LocalFree(static_cast<HLOCAL>(CommentOf(r)));
+    std::memset(Lock(r) + REQMEMBER_COMMENT, 0, 2);
+    Unlock(r);
+
+    /* Finalized into the unpaid drawer, the lines go with it. */
+    ASSERT_EQ(dbv_MoveRecord(0, r, MOVE_INPROCESSTOUNPAID), DBV_OK);
+    Free(r);
+    HLOCAL u = NewBlock(128, 164);
+    std::memcpy(Lock(u) + REQMEMBER_ADDRESS, &address, 4);
+    Unlock(u);
+    ASSERT_EQ(dbv_Read(u), DBV_OK);
+    EXPECT_EQ(CommentText(CommentOf(u)), intro);
+    LocalFree(static_cast<HLOCAL>(CommentOf(u)));
+    Free(u);
+}
+
 TEST_F(AccessTest, ACommentHandleOfMinusOneSkipsTheCommentAndAnUpdateKeepsIt)
 {
     ASSERT_EQ(WriteAndFree(FolderBlock(107, "Acme")), DBV_OK);
