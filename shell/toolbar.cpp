@@ -34,7 +34,7 @@
 #include "kit/private_messages.h"
 #include "kit/profile.h"
 #include "kit/terminology.h"
-#include "shell/timepaint.h"
+#include "kit/timepaint.h"
 
 #include <cstdio>
 #include <cstring>

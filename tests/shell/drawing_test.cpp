@@ -11,7 +11,7 @@
 #include "kit/drawing.h"
 #include "kit/globals.h"
 #include "kit/column_layout.h"
-#include "shell/timepaint.h"
+#include "kit/timepaint.h"
 #include "shell/winmain.h"
 #include "tests/support/screen.h"
 

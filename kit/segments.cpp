@@ -5,7 +5,7 @@
 ** All arithmetic is integer division as the display has always done it, so
 ** the same time in the same rectangle always fills the same pixels.
 */
-#include "shell/segments.h"
+#include "kit/segments.h"
 
 #include "platform/geometry.h"
 

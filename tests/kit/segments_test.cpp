@@ -1,4 +1,4 @@
-#include "shell/segments.h"
+#include "kit/segments.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 ** computes, lit ones with the window-text brush and unlit ones with the
 ** window brush, so that an unlit segment erases what was drawn before.
 */
-#include "shell/timepaint.h"
+#include "kit/timepaint.h"
 
 #include "platform/gdi.h"
 #include "kit/globals.h"

@@ -2,12 +2,12 @@
 ** The seven-segment time display: hours and minutes with a colon, and
 ** optionally the seconds in half-size digits, drawn with filled rectangles
 ** (lit segments in the window-text brush, unlit ones in the window brush).
-** The geometry is in shell/segments.h.
+** The geometry is in kit/segments.h.
 */
 #pragma once
 
 #include "platform/wintypes.h"
-#include "shell/segments.h"
+#include "kit/segments.h"
 
 /* Frames the rectangle with the window-text brush and paints the time of
 ** lSeconds centred in it, after the display flags (TIME_*). */
