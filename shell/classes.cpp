@@ -19,6 +19,7 @@
 #include "platform/window.h"
 #include "resources/ids/app.h"
 #include "shell/frame.h"
+#include "forms/timer.h"
 #include "kit/dialog_window.h"
 #include "kit/globals.h"
 #include "kit/list_view.h"
@@ -58,11 +59,11 @@ static const CLASSDEF aClasses[] = {
     /* 5 */ {IDS_CLIENTSCLASS, CLIENTWNDPROC, 0, MASTERWND_EXTRA, ICON_RESOURCE, "I3", "The client list"}, /* "C2" clients */
     /* 6 */ {IDS_PROFESSIONALSCLASS, PROFESSIONALWNDPROC, 0, MASTERWND_EXTRA, ICON_RESOURCE, "I4", "The professional list"}, /* "C3" professionals */
     /* 7 */ {IDS_ACTIVITIESCLASS, ACTIVITYWNDPROC, 0, MASTERWND_EXTRA, ICON_RESOURCE, "I5", "The activity list"}, /* "C4" activities */
-    /* 8 */ {IDS_TIMERCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 6, ICON_NONE, nullptr, "The timer"}, /* "C5" timer */
+    /* 8 */ {IDS_TIMERCLASS, TIMERWNDPROC, CS_HREDRAW | CS_VREDRAW, TIMERWND_EXTRA, ICON_NONE, nullptr, "The timer"}, /* "C5" timer */
     /* 9 */ {IDS_LISTVIEWCLASS, LISTVIEWWNDPROC, CS_HREDRAW | CS_VREDRAW, LISTVIEW_EXTRA, ICON_NONE, nullptr, "The list view"}, /* "CL" list view */
     /* 10 */ {IDS_ROLODEXCLASS, ROLODEXWNDPROC, CS_HREDRAW | CS_VREDRAW, NAV_EXTRA, ICON_NONE, nullptr, "The rolodex"}, /* "C7" rolodex */
     /* 11 */ {IDS_ADDRESSBOOKCLASS, ADDRESSBOOKWNDPROC, CS_HREDRAW | CS_VREDRAW, NAV_EXTRA, ICON_NONE, nullptr, "The address book"}, /* "CA" address book */
-    /* 12 */ {IDS_CLOCKCLASS, PLACEHOLDERWNDPROC, 0, 2, ICON_NONE, nullptr, "The clock"}, /* "CB" clock */
+    /* 12 */ {IDS_CLOCKCLASS, CLOCKWNDPROC, 0, CLOCKWND_EXTRA, ICON_NONE, nullptr, "The clock"}, /* "CB" clock */
     /* 13 */ {IDS_FILECABINETCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 2, ICON_NONE, nullptr, "The file cabinet"}, /* "CC" file cabinet */
     /* 14 */ {IDS_DRAWERCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 2, ICON_NONE, nullptr, "The drawer"}, /* "CD" drawer */
     /* 15 */ {IDS_DRAWERWINDOWCLASS, PLACEHOLDERWNDPROC, 0, 2, ICON_APPLICATION, nullptr, "The drawer window"}, /* "CE" drawer window */
