@@ -96,6 +96,68 @@ void closeArchive(ARCHIVESTATE* st)
     st->hfArchive = HFILE_ERROR;
 }
 
+/* ---- files written whole ------------------------------------------------ */
+
+/* Begins the volume that takes the name pszName when it is complete: it is
+** written under a temporary name in that name's directory. FALSE when the
+** directory cannot be written. */
+bool createVolume(ARCHIVESTATE* st, LPCSTR pszName)
+{
+    const char* pBase = pszName;
+    for (const char* p = pszName; *p; ++p)
+        if (*p == '/' || *p == '\\' || *p == ':')
+            pBase = p + 1;
+    char szDir[CX_MAX_PATH];
+    std::snprintf(szDir, sizeof szDir, "%.*s", static_cast<int>(pBase - pszName), pszName);
+    std::snprintf(st->szWriteName, sizeof st->szWriteName, "%s", pBase);
+    st->hdirWrite = *pBase ? PlatformBeginDirectoryWrite(szDir) : 0;
+    if (!st->hdirWrite)
+        return false;
+    st->hfArchive = PlatformCreateTempFile(st->hdirWrite);
+    if (st->hfArchive == HFILE_ERROR) {
+        PlatformEndDirectoryWrite(st->hdirWrite);
+        st->hdirWrite = 0;
+        return false;
+    }
+    return true;
+}
+
+/* Closes the current volume and gives it its name: FALSE when it did not
+** reach the disk whole (it is removed then). */
+bool finishVolume(ARCHIVESTATE* st)
+{
+    HFILE hf = st->hfArchive;
+    st->hfArchive = HFILE_ERROR;
+    bool ok = hf != HFILE_ERROR && _lclose(hf) == 0;
+    ok = ok && PlatformCommitTempFile(st->hdirWrite, st->szWriteName);
+    if (st->hdirWrite && !PlatformEndDirectoryWrite(st->hdirWrite))
+        ok = false;
+    st->hdirWrite = 0;
+    return ok;
+}
+
+/* Closes the current volume and removes it. */
+void abandonVolume(ARCHIVESTATE* st)
+{
+    if (st->hfArchive != HFILE_ERROR)
+        _lclose(st->hfArchive);
+    st->hfArchive = HFILE_ERROR;
+    if (st->hdirWrite)
+        PlatformEndDirectoryWrite(st->hdirWrite);
+    st->hdirWrite = 0;
+}
+
+/* Tells the options' progress function how far the work is; FALSE when it
+** says stop. */
+bool progress(ARCHIVESTATE* st, uint64_t cbMore)
+{
+    const ARCHIVEOPTIONS* o = st->pOptions;
+    st->cbProgress += cbMore;
+    if (o->pfnProgress && !o->pfnProgress(o->pCtx, st->cbProgress))
+        st->bCancelled = TRUE;
+    return !st->bCancelled;
+}
+
 /* Shows a message (string ids, or 0) through the options' function or a
 ** message box. */
 int message(ARCHIVESTATE* st, int kind, UINT ids, LPCSTR pszText, LPCSTR pszCaption, UINT flags)
@@ -344,14 +406,10 @@ int WriteOutputBuffer(ARCHIVESTATE* st, const BYTE* pb, UINT cb)
 
 int GetNewOutputDisk(ARCHIVESTATE* st, const BYTE* pb, UINT cb)
 {
-    if (st->hfArchive != HFILE_ERROR) {
-        HFILE hf = st->hfArchive;
-        st->hfArchive = HFILE_ERROR;
-        if (_lclose(hf) != 0) {
-            /* The full volume did not reach the disk. */
-            report(st, IDS_WRITEERROR);
-            return ARCHIVE_WRITE_FAILED;
-        }
+    if (st->hfArchive != HFILE_ERROR && !finishVolume(st)) {
+        /* The full volume did not reach the disk. */
+        report(st, IDS_WRITEERROR);
+        return ARCHIVE_WRITE_FAILED;
     }
     char szName[CX_MAX_PATH];
     for (;;) {
@@ -361,18 +419,16 @@ int GetNewOutputDisk(ARCHIVESTATE* st, const BYTE* pb, UINT cb)
         if (answer != IDOK)
             return ARCHIVE_WRITE_FAILED;
         volumeName(st, st->VolumeNumber + 1, szName, sizeof szName);
-        HFILE hf = _lcreat(szName, CX_ATTR_NORMAL);
-        if (hf == HFILE_ERROR)
+        if (!createVolume(st, szName))
             continue;
         int64_t cbFree = GetFreeBytes(szName);
         if (cbFree <= ARCHIVE_VOLUME_SPACE) {
-            _lclose(hf);
+            abandonVolume(st);
             continue;
         }
-        st->hfArchive = hf;
         st->VolumeNumber += 1;
         st->BytesFree = cbFree;
-        if (!WriteArchiveHeader(hf, 0, static_cast<WORD>(st->VolumeNumber))) {
+        if (!WriteArchiveHeader(st->hfArchive, 0, static_cast<WORD>(st->VolumeNumber))) {
             report(st, IDS_WRITEERROR);
             return ARCHIVE_WRITE_FAILED;
         }
@@ -430,6 +486,8 @@ int CompressFile(ARCHIVESTATE* st, HFILE hfIn)
         }
         if (cb == 0)
             break;
+        if (!progress(st, cb))
+            return ARCHIVE_WRITE_FAILED;
         st->cbPending += CodecEncode(st->pEncoder, &bits, st->pbIn, cb, st->pbOut + st->cbPending);
         if (writeStream(st, false) != 0)
             return ARCHIVE_WRITE_FAILED;
@@ -446,6 +504,7 @@ int CompressEx(HWND hwnd, const char* pNames, int count, LPCSTR pszArchive, cons
     Block encoder, in, out;        /* the encoder and the two buffers */
     BYTE abTable[CODE_TABLE_SIZE]; /* the encoding table's image */
     int rc;                        /* the result */
+    bool bComplete = false;        /* the archive is on the disk under its name */
 
     /* 1. The archive's drive must have room for a volume. */
     st.VolumeNumber = 0;
@@ -484,9 +543,9 @@ int CompressEx(HWND hwnd, const char* pNames, int count, LPCSTR pszArchive, cons
         }
     }
 
-    /* 3. The archive and its first header. */
-    st.hfArchive = _lcreat(st.szArchiveFileName, CX_ATTR_NORMAL);
-    if (st.hfArchive == HFILE_ERROR) {
+    /* 3. The archive and its first header, under a temporary name until
+    ** the archive is complete. */
+    if (!createVolume(&st, st.szArchiveFileName)) {
         report(&st, IDS_BADFILENAME);
         rc = ARCHIVE_NOT_CREATED;
         goto done;
@@ -521,24 +580,34 @@ int CompressEx(HWND hwnd, const char* pNames, int count, LPCSTR pszArchive, cons
         if (hfIn != HFILE_ERROR)
             _lclose(hfIn);
         if (rcFile != 0) {
-            report(&st, IDS_WRITEERROR);
+            if (!st.bCancelled)
+                report(&st, IDS_WRITEERROR);
             rc = ARCHIVE_FILE_FAILED;
             goto done;
         }
     }
 
-    /* 5. The archive is complete once it is on the disk. */
+    /* 5. The archive is complete once it is on the disk under its name. */
     rc = count;
-    if (st.hfArchive != HFILE_ERROR) {
-        HFILE hf = st.hfArchive;
-        st.hfArchive = HFILE_ERROR;
-        if (_lclose(hf) != 0) {
-            report(&st, IDS_WRITEERROR);
-            rc = ARCHIVE_WRITE_FAILED;
-        }
+    if (st.hfArchive != HFILE_ERROR && !finishVolume(&st)) {
+        report(&st, IDS_WRITEERROR);
+        rc = ARCHIVE_WRITE_FAILED;
+    } else {
+        bComplete = true;
     }
 done:
-    closeArchive(&st);
+    if (!bComplete) {
+        /* A failed pack leaves nothing that could pass for an archive: the
+        ** volume being written goes, and so do the finished ones when they
+        ** are files of their own (other disks are out of reach). */
+        abandonVolume(&st);
+        for (int v = 0; o->pfnVolumeName && v < st.VolumeNumber; ++v) {
+            char szName[CX_MAX_PATH];
+            volumeName(&st, v, szName, sizeof szName);
+            DeleteFile(szName);
+        }
+    }
+    abandonVolume(&st);
     release(&out);
     release(&in);
     release(&encoder);
@@ -580,10 +649,13 @@ int DecompressFile(ARCHIVESTATE* st, HFILE hfOut, uint64_t* pcbSize)
         }
         /* The code goes on past the bytes read: read on, and when the volume
         ** has no more, on the next volume. */
-        if (refill(st) == 0) {
+        size_t cbRead = refill(st);
+        if (cbRead == 0) {
             int rcDisk = GetNewInputDisk(st);
             if (rcDisk != 0)
                 return rcDisk;
+        } else if (!progress(st, cbRead)) {
+            return ARCHIVE_WRITE_FAILED;
         }
     }
 }
@@ -659,11 +731,15 @@ int DecompressEx(HWND hwnd, LPCSTR pszArchive, LPCSTR pszDestination, const ARCH
             rc = ARCHIVE_WRITE_FAILED;
             goto done;
         }
+        /* The file is written under a temporary name of its own in the
+        ** destination (never through whatever has the member's name there)
+        ** and takes its name only when it decoded completely. The
+        ** destination's names are read once, for every member. */
         HFILE hfOut = HFILE_ERROR;
         if (!o->bCheckOnly) {
-            char szPath[CX_MAX_PATH];
-            joinName(pszDestination, abEntry, szPath, sizeof szPath);
-            hfOut = _lcreat(szPath, CX_ATTR_NORMAL);
+            if (!st.hdirWrite)
+                st.hdirWrite = PlatformBeginDirectoryWrite(pszDestination);
+            hfOut = st.hdirWrite ? PlatformCreateTempFile(st.hdirWrite) : HFILE_ERROR;
             if (hfOut == HFILE_ERROR) {
                 report(&st, IDS_WRITEERROR);
                 rc = ARCHIVE_WRITE_FAILED;
@@ -674,10 +750,16 @@ int DecompressEx(HWND hwnd, LPCSTR pszArchive, LPCSTR pszDestination, const ARCH
         int rcFile = DecompressFile(&st, hfOut, &cbSize);
         if (rcFile == 0 && o->pfnFileDone)
             o->pfnFileDone(o->pCtx, abEntry, cbSize, hfOut);
-        if (hfOut != HFILE_ERROR && _lclose(hfOut) != 0 && rcFile == 0)
-            rcFile = ARCHIVE_WRITE_FAILED;
+        if (hfOut != HFILE_ERROR) {
+            if (_lclose(hfOut) != 0 && rcFile == 0)
+                rcFile = ARCHIVE_WRITE_FAILED;
+            if (rcFile == 0 && !PlatformCommitTempFile(st.hdirWrite, abEntry))
+                rcFile = ARCHIVE_WRITE_FAILED;
+            if (rcFile != 0)
+                PlatformDiscardTempFile(st.hdirWrite);
+        }
         if (rcFile != 0) {
-            if (rcFile == ARCHIVE_WRITE_FAILED)
+            if (rcFile == ARCHIVE_WRITE_FAILED && !st.bCancelled)
                 report(&st, IDS_WRITEERROR);
             rc = ARCHIVE_WRITE_FAILED;
             goto done;
@@ -687,6 +769,11 @@ int DecompressEx(HWND hwnd, LPCSTR pszArchive, LPCSTR pszDestination, const ARCH
     /* 4. */
     rc = nCount;
 done:
+    if (st.hdirWrite && !PlatformEndDirectoryWrite(st.hdirWrite) && rc > 0) {
+        report(&st, IDS_WRITEERROR);
+        rc = ARCHIVE_WRITE_FAILED;
+    }
+    st.hdirWrite = 0;
     closeArchive(&st);
     release(&out);
     release(&in);

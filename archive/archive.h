@@ -28,6 +28,16 @@
 **
 ** Names in an archive are taken only when they are plain file names; nothing
 ** is ever written outside the destination directory.
+**
+** Files are written whole or not at all. An archive volume and every file
+** unpacked is written under a temporary name in its directory (created new,
+** readable by its owner alone, never through a link or onto a FIFO) and
+** takes its name only when it is complete; a file that fails is removed and
+** the file it would have replaced stays as it was. A pack that fails removes
+** what it wrote (its earlier volumes too, when they are files of their own).
+** The format carries no checksum: an archive whose data were changed may
+** still decode without error, so whoever unpacks data that matter checks
+** what was unpacked.
 */
 #pragma once
 
@@ -110,6 +120,11 @@ typedef void (*ArchiveVolumeNameFunction)(void* pCtx, int nVolume, LPCSTR pszArc
 ** its size and the open output file (HFILE_ERROR when nothing is written). */
 typedef void (*ArchiveFileDoneFunction)(void* pCtx, LPCSTR pszName, uint64_t cbSize, HFILE hfOut);
 
+/* Told as the work goes on: the bytes read so far (compressing: of the
+** files; decompressing: of the archive). FALSE cancels: the call then ends
+** with ARCHIVE_WRITE_FAILED and shows no message. */
+typedef BOOL (*ArchiveProgressFunction)(void* pCtx, uint64_t cbDone);
+
 /* What Compress and Decompress may be told beyond the archive's name. A zero
 ** structure asks for the defaults. */
 struct ARCHIVEOPTIONS {
@@ -121,7 +136,8 @@ struct ARCHIVEOPTIONS {
     ArchiveMessageFunction pfnMessage;
     ArchiveVolumeNameFunction pfnVolumeName;
     ArchiveFileDoneFunction pfnFileDone;
-    void* pCtx;                      /* handed to the three functions */
+    void* pCtx;                      /* handed to the functions */
+    ArchiveProgressFunction pfnProgress;
 };
 
 /* The state of one compression or decompression. */
@@ -132,6 +148,10 @@ struct ARCHIVESTATE {
     int64_t BytesFree;               /* free space left on the volume (see above) */
     int VolumeNumber;                /* the current volume, 0 for the first */
     char szArchiveFileName[CX_MAX_PATH];   /* the archive's full name */
+    HANDLE hdirWrite;                /* the directory the volume or file being written goes into */
+    char szWriteName[CX_MAX_PATH];   /* the name it takes there when it is complete */
+    uint64_t cbProgress;             /* bytes read so far, for pfnProgress */
+    BOOL bCancelled;                 /* pfnProgress said stop */
 
     /* Compressing: the encoder, the input block and the stream bytes not
     ** yet written (always less than ARCHIVE_BUFFER_SIZE between blocks). */

@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
@@ -251,6 +252,38 @@ bool equalNoCase(const std::string& a, const std::string& b)
         if (x != y)
             return false;
     }
+    return true;
+}
+
+std::string foldCase(const std::string& s)
+{
+    std::string out = s;
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+bool listNamesNoCase(int dirfd, std::unordered_map<std::string, std::string>& out)
+{
+    out.clear();
+    int fd = fcntl(dirfd, F_DUPFD_CLOEXEC, 0);
+    DIR* dp = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (!dp) {
+        if (fd >= 0)
+            close(fd);
+        return false;
+    }
+    rewinddir(dp);
+    while (struct dirent* e = readdir(dp)) {
+        std::string n = e->d_name;
+        if (n == "." || n == "..")
+            continue;
+        auto [it, added] = out.emplace(foldCase(n), n);
+        if (!added && n < it->second)
+            it->second = n;
+    }
+    closedir(dp);
     return true;
 }
 

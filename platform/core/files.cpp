@@ -10,10 +10,13 @@
 #include "platform/core/path_map.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <random>
+#include <unordered_map>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -86,6 +89,17 @@ int accessFlags(UINT mode)
     }
 }
 
+/* Registers an open descriptor as an HFILE (it is closed on failure). */
+HFILE addFile(int fd)
+{
+    auto f = std::make_unique<OpenedFile>();
+    f->fd = fd;
+    uint16_t h = openFiles().add(std::move(f));
+    if (h == 0)
+        return fail(ERROR_TOO_MANY_OPEN_FILES);
+    return h;
+}
+
 /* Opens path with flags; registers the descriptor. Directories are refused. */
 HFILE openPath(const std::string& path, int flags, mode_t perm)
 {
@@ -97,12 +111,33 @@ HFILE openPath(const std::string& path, int flags, mode_t perm)
         ::close(fd);
         return fail(ERROR_ACCESS_DENIED);
     }
-    auto f = std::make_unique<OpenedFile>();
-    f->fd = fd;
-    uint16_t h = openFiles().add(std::move(f));
-    if (h == 0)
-        return fail(ERROR_TOO_MANY_OPEN_FILES);
-    return h;
+    return addFile(fd);
+}
+
+/* A directory being written by PlatformBeginDirectoryWrite. */
+struct DirectoryWrite {
+    int dirfd = -1;
+    std::unordered_map<std::string, std::string> names;   /* folded name -> the name on the disk */
+    std::string temp;                                     /* the pending temporary file, or "" */
+    ~DirectoryWrite()
+    {
+        if (dirfd >= 0)
+            ::close(dirfd);
+    }
+};
+
+HandleTable<DirectoryWrite>& directoryWrites()
+{
+    static HandleTable<DirectoryWrite> t;
+    return t;
+}
+
+DirectoryWrite* lookupDirectory(HANDLE h)
+{
+    DirectoryWrite* w = directoryWrites().get(h);
+    if (!w)
+        setLastFileError(ERROR_INVALID_HANDLE);
+    return w;
 }
 
 /* Maps a name for OpenFile: no wildcards, no trailing separator. */
@@ -434,4 +469,109 @@ BOOL PlatformGetFileTime(HFILE h, WORD* dosDate, WORD* dosTime)
     if (!f || fstat(f->fd, &st) != 0)
         return FALSE;
     return PlatformTimeToDosDateTime(static_cast<int64_t>(st.st_mtim.tv_sec), dosDate, dosTime);
+}
+
+HANDLE PlatformBeginDirectoryWrite(LPCSTR dir)
+{
+    std::string path;
+    UINT rc = mapDosName(dir && *dir ? dir : ".", path);
+    if (rc != ERROR_SUCCESS) {
+        setLastFileError(rc);
+        return 0;
+    }
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        setLastFileError(dosErrorFromErrno(errno, path));
+        return 0;
+    }
+    auto w = std::make_unique<DirectoryWrite>();
+    w->dirfd = fd;
+    if (!listNamesNoCase(fd, w->names)) {
+        setLastFileError(dosErrorFromErrno(errno, path));
+        return 0;
+    }
+    HANDLE h = directoryWrites().add(std::move(w));
+    if (h == 0)
+        setLastFileError(ERROR_TOO_MANY_OPEN_FILES);
+    return h;
+}
+
+HFILE PlatformCreateTempFile(HANDLE hdir)
+{
+    DirectoryWrite* w = lookupDirectory(hdir);
+    if (!w)
+        return HFILE_ERROR;
+    PlatformDiscardTempFile(hdir);
+    static std::mt19937_64 random {std::random_device {}()};
+    for (int tries = 0; tries < 100; ++tries) {
+        char name[32];
+        std::snprintf(name, sizeof name, ".cx%012llx.tmp",
+                      static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFull));
+        /* O_EXCL never opens what is there (a link included); O_NONBLOCK
+        ** makes sure no open can wait. */
+        int fd = ::openat(w->dirfd, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return fail(dosErrorFromErrno(errno, ""));
+        w->temp = name;
+        HFILE h = addFile(fd);
+        if (h == HFILE_ERROR) {
+            ::unlinkat(w->dirfd, name, 0);
+            w->temp.clear();
+        }
+        return h;
+    }
+    return fail(ERROR_FILE_EXISTS);
+}
+
+BOOL PlatformCommitTempFile(HANDLE hdir, LPCSTR name)
+{
+    DirectoryWrite* w = lookupDirectory(hdir);
+    if (!w || w->temp.empty())
+        return refuse(ERROR_INVALID_HANDLE);
+    std::string n = name ? name : "";
+    if (n.empty() || n == "." || n == ".." || n.find('/') != std::string::npos) {
+        PlatformDiscardTempFile(hdir);
+        return refuse(ERROR_INVALID_NAME);
+    }
+    std::string folded = foldCase(n);
+    auto it = w->names.find(folded);
+    std::string target = it != w->names.end() ? it->second : n;
+    /* Only a regular file is ever replaced: a link, a FIFO, a device or a
+    ** directory of that name stays as it is. */
+    struct stat st {};
+    if (::fstatat(w->dirfd, target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)) {
+        PlatformDiscardTempFile(hdir);
+        return refuse(ERROR_ACCESS_DENIED);
+    }
+    if (::renameat(w->dirfd, w->temp.c_str(), w->dirfd, target.c_str()) != 0) {
+        UINT error = dosErrorFromErrno(errno, "");
+        PlatformDiscardTempFile(hdir);
+        return refuse(error);
+    }
+    w->temp.clear();
+    w->names[folded] = target;
+    return TRUE;
+}
+
+void PlatformDiscardTempFile(HANDLE hdir)
+{
+    DirectoryWrite* w = directoryWrites().get(hdir);
+    if (!w || w->temp.empty())
+        return;
+    ::unlinkat(w->dirfd, w->temp.c_str(), 0);
+    w->temp.clear();
+}
+
+BOOL PlatformEndDirectoryWrite(HANDLE hdir)
+{
+    DirectoryWrite* w = lookupDirectory(hdir);
+    if (!w)
+        return FALSE;
+    PlatformDiscardTempFile(hdir);
+    bool ok = ::fsync(w->dirfd) == 0;
+    UINT error = ok ? 0 : dosErrorFromErrno(errno, "");
+    directoryWrites().remove(hdir);
+    return ok ? TRUE : refuse(error);
 }

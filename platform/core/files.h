@@ -132,3 +132,31 @@ BOOL PlatformMakeDirectoryPath(LPCSTR name);
 ** time words; reads it back. FALSE for an invalid handle or date. */
 BOOL PlatformSetFileTime(HFILE h, WORD dosDate, WORD dosTime);
 BOOL PlatformGetFileTime(HFILE h, WORD* dosDate, WORD* dosTime);
+
+/* Writing a set of files into one directory that may hold anything: links,
+** FIFOs, devices, names that differ only in letter case. Each file is created
+** under a temporary name of its own (a new file, readable by its owner
+** alone; never an existing name, never through a link) and takes its real
+** name only once it is complete, so a file that fails half-way never
+** replaces the one that was there. The directory's names are read once when
+** the writing begins, so finding an existing name without regard to case
+** costs the same for every file however many the directory holds.
+**
+** PlatformBeginDirectoryWrite: the directory (a DOS-style or POSIX name)
+** must exist; 0 when it does not or cannot be read.
+** PlatformCreateTempFile: a new temporary file, open for writing; one at a
+** time per directory (a pending one is discarded first).
+** PlatformCommitTempFile: gives the closed temporary file its real name (a
+** plain name, no directory). An existing file of that name in any letter
+** case is replaced; FALSE (ERROR_ACCESS_DENIED) when that name holds
+** anything but a regular file, which is left as it is, and the temporary
+** file is removed.
+** PlatformDiscardTempFile: removes the pending temporary file.
+** PlatformEndDirectoryWrite: discards a pending temporary file and flushes
+** the directory, so that the names given reach the disk; FALSE when that
+** flush failed. */
+HANDLE PlatformBeginDirectoryWrite(LPCSTR dir);
+HFILE PlatformCreateTempFile(HANDLE hdir);
+BOOL PlatformCommitTempFile(HANDLE hdir, LPCSTR name);
+void PlatformDiscardTempFile(HANDLE hdir);
+BOOL PlatformEndDirectoryWrite(HANDLE hdir);

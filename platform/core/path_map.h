@@ -9,6 +9,7 @@
 #include "platform/core/wintypes.h"
 
 #include <string>
+#include <unordered_map>
 
 namespace cx::platform {
 
@@ -21,6 +22,15 @@ UINT mapDosName(const char* name, std::string& out);
 ** the first component that starts at or after `fixedLength` characters (the
 ** part before is taken as it is). Components that exist in no case are kept. */
 std::string resolveCase(const std::string& absPath, size_t fixedLength = 0);
+
+/* The names of the open directory dirfd, read once, by their case-folded
+** form (ASCII letters folded to lower case); when several differ only in
+** case, the first in name order is kept, as the lookup above keeps it.
+** FALSE when the directory cannot be read. */
+bool listNamesNoCase(int dirfd, std::unordered_map<std::string, std::string>& out);
+
+/* A name with its ASCII letters folded to lower case. */
+std::string foldCase(const std::string& s);
 
 /* TRUE when the name carries neither a drive nor a directory: "cardinex.ini". */
 bool isBareName(const char* name);

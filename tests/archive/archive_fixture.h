@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,16 @@ inline void writeFile(const fs::path& p, const Bytes& data)
 {
     std::ofstream f(p, std::ios::binary);
     f.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+}
+
+/* n bytes of noise from a seed. */
+inline Bytes randomBytes(size_t n, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    Bytes b(n);
+    for (auto& c : b)
+        c = static_cast<uint8_t>(rng());
+    return b;
 }
 
 inline Bytes readFile(const fs::path& p)

@@ -11,15 +11,6 @@
 
 namespace {
 
-Bytes randomBytes(size_t n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    Bytes b(n);
-    for (auto& c : b)
-        c = static_cast<uint8_t>(rng());
-    return b;
-}
-
 /* Records of names, numbers and zero padding, as database files hold them. */
 Bytes records(size_t n, unsigned seed)
 {

@@ -68,6 +68,8 @@ TEST_F(ArchiveToolTest, PacksIntoVolumesListsChecksAndUnpacks)
 
     r = tool("test b.pac");
     EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "b.pac: 2 files decoded without error; this format carries no checksum\n")
+        << "a test cannot promise more than the format can tell";
     EXPECT_FALSE(fs::exists(dir / "db_cli.D01"));
 
     r = tool("unpack b.pac restored");

@@ -34,7 +34,8 @@ static const char usage_text[] =
     "   or: cardinex-archive pack [--volume-size BYTES] ARCHIVE FILE...\n"
     "\n"
     "    list                  show the files of an archive and their sizes\n"
-    "    test                  read the whole archive, write nothing\n"
+    "    test                  decode the whole archive, write nothing (the format\n"
+    "                          has no checksum: changed data may still decode)\n"
     "    unpack                write the archive's files into DIR\n"
     "    pack                  write the FILEs into a new archive (names of at most\n"
     "                          11 characters)\n"
@@ -261,7 +262,8 @@ static int cmd_test(tool_state* t, int argc, char** argv)
     t->archive = argv[0];
     int rc = read_archive(t, nullptr);
     if (rc == 0)
-        std::printf("%s: %zu files, no damage found\n", t->archive, t->files.size());
+        std::printf("%s: %zu files decoded without error; this format carries no checksum\n", t->archive,
+                    t->files.size());
     return rc;
 }
 
