@@ -10,7 +10,11 @@
 #include <filesystem>
 #include <string>
 
+#include "archive/backup.h"
+#include "archive/restore.h"
 #include "masters/password.h"
+#include "platform/message_box.h"
+#include "resources/app.h"
 #include "platform/cp1252.h"
 #include "platform/profile.h"
 #include "store/engine/dictionary.h"
@@ -26,6 +30,8 @@ static const char usage[] =
     "       cardinex-db install-settings WINDIR DATADIR\n"
     "       cardinex-db generate DIR [--scale X] [--clients N] [--professionals N]\n"
     "                   [--activities N] [--forms N] [--years N] [--seed N]\n"
+    "       cardinex-db backup DATADIR ARCHIVE\n"
+    "       cardinex-db restore ARCHIVE DATADIR\n"
     "\n"
     "  init              create the seven empty databases in DIR, with a company\n"
     "                    profile (no password) and the new-forms folder\n"
@@ -36,7 +42,13 @@ static const char usage[] =
     "  generate          make a made-up office in DIR (new or empty): by default\n"
     "                    20,000 clients, 200 professionals, 300 activities and\n"
     "                    1,000,000 work forms over 3 years; --scale multiplies\n"
-    "                    the default counts, the other options set one count\n";
+    "                    the default counts, the other options set one count\n"
+    "  backup            write a backup of the databases in DATADIR into ARCHIVE\n"
+    "                    (a consistent snapshot, also while the program runs)\n"
+    "  restore           replace the databases in DATADIR (created when missing) by\n"
+    "                    those of the backup ARCHIVE, after checking them; refused\n"
+    "                    while the program has the databases open; the current\n"
+    "                    password is kept\n";
 
 /* The column layouts that a new installation starts with. */
 static const struct {
@@ -292,6 +304,52 @@ static int cmdInstallSettings(int argc, char** argv)
     return 0;
 }
 
+/* The archive's and the backup's messages, as lines of the tool; a prompt
+** for another disk cannot be answered here. */
+static int answerMessage(void*, int kind, UINT, HWND, LPCSTR text, LPCSTR, UINT)
+{
+    std::string s;
+    for (const char* p = text; *p; ++p)
+        if (!(*p == ' ' && !s.empty() && s.back() == ' '))
+            s += *p == '\n' ? ' ' : *p;
+    std::fprintf(stderr, "cardinex-db: %s\n", s.c_str());
+    return kind == ARCMSG_ERROR ? IDOK : IDCANCEL;
+}
+
+static int cmdBackup(int argc, char** argv)
+{
+    if (argc != 2)
+        return error("backup takes the database directory and the archive\n%s", usage);
+    CxRegisterAppResources();
+    BACKUPOPTIONS o {};
+    o.archive.pfnMessage = answerMessage;
+    int rc = BackupOffice(0, argv[0], argv[1], &o);
+    if (rc != BACKUP_DONE)
+        return 1;
+    std::printf("backed up %s into %s\n", argv[0], argv[1]);
+    return 0;
+}
+
+static int cmdRestore(int argc, char** argv)
+{
+    if (argc != 2)
+        return error("restore takes the archive and the database directory\n%s", usage);
+    CxRegisterAppResources();
+    std::error_code ec;
+    std::filesystem::create_directories(argv[1], ec);
+    if (ec)
+        return error("cannot create the directory %s: %s", argv[1], ec.message().c_str());
+    BACKUPOPTIONS o {};
+    o.archive.pfnMessage = answerMessage;
+    int rc = RestoreOffice(0, argv[0], argv[1], &o);
+    if (rc == BACKUP_BUSY)
+        return 3;
+    if (rc != BACKUP_DONE)
+        return 1;
+    std::printf("restored %s from %s\n", argv[1], argv[0]);
+    return 0;
+}
+
 static const struct {
     const char* name;
     int (*run)(int argc, char** argv);
@@ -301,6 +359,8 @@ static const struct {
     {"dump", cmdDump},
     {"install-settings", cmdInstallSettings},
     {"generate", GenerateCommand},
+    {"backup", cmdBackup},
+    {"restore", cmdRestore},
 };
 
 int main(int argc, char** argv)
