@@ -133,6 +133,8 @@ bool finishVolume(ARCHIVESTATE* st)
     if (st->hdirWrite && !PlatformEndDirectoryWrite(st->hdirWrite))
         ok = false;
     st->hdirWrite = 0;
+    if (ok)
+        st->nVolumesWritten += 1;
     return ok;
 }
 
@@ -260,8 +262,9 @@ int writeStream(ARCHIVESTATE* st, bool bLast)
 /* ---- decompressing ------------------------------------------------------ */
 
 /* Reads more of the current volume behind the unread bytes. Returns the
-** number of bytes read; 0 at the end of the volume, and after a read error
-** (shown; the volume counts as ended). */
+** number of bytes read; 0 at the end of the volume, after a read error
+** (shown; the volume counts as ended) and when the progress function said
+** stop (bCancelled). */
 size_t refill(ARCHIVESTATE* st)
 {
     size_t cbLeft = st->cbInEnd - st->iInByte;
@@ -277,6 +280,8 @@ size_t refill(ARCHIVESTATE* st)
         return 0;
     }
     st->cbInEnd += cb;
+    if (cb && !progress(st, cb))
+        return 0;
     return cb;
 }
 
@@ -293,7 +298,7 @@ int readName(ARCHIVESTATE* st, char* pEntry)
             st->iInByte += ARCHIVE_NAME_SIZE;
             return 0;
         }
-        if (st->bInputFailed)
+        if (st->bInputFailed || st->bCancelled)
             return ARCHIVE_READ_FAILED;
         /* The volume ended within or before the name: the name is read whole
         ** from the next volume. */
@@ -601,7 +606,7 @@ done:
         ** volume being written goes, and so do the finished ones when they
         ** are files of their own (other disks are out of reach). */
         abandonVolume(&st);
-        for (int v = 0; o->pfnVolumeName && v < st.VolumeNumber; ++v) {
+        for (int v = 0; o->pfnVolumeName && v < st.nVolumesWritten; ++v) {
             char szName[CX_MAX_PATH];
             volumeName(&st, v, szName, sizeof szName);
             DeleteFile(szName);
@@ -649,13 +654,12 @@ int DecompressFile(ARCHIVESTATE* st, HFILE hfOut, uint64_t* pcbSize)
         }
         /* The code goes on past the bytes read: read on, and when the volume
         ** has no more, on the next volume. */
-        size_t cbRead = refill(st);
-        if (cbRead == 0) {
+        if (refill(st) == 0) {
+            if (st->bCancelled)
+                return ARCHIVE_WRITE_FAILED;
             int rcDisk = GetNewInputDisk(st);
             if (rcDisk != 0)
                 return rcDisk;
-        } else if (!progress(st, cbRead)) {
-            return ARCHIVE_WRITE_FAILED;
         }
     }
 }

@@ -150,6 +150,7 @@ struct ARCHIVESTATE {
     char szArchiveFileName[CX_MAX_PATH];   /* the archive's full name */
     HANDLE hdirWrite;                /* the directory the volume or file being written goes into */
     char szWriteName[CX_MAX_PATH];   /* the name it takes there when it is complete */
+    int nVolumesWritten;             /* volumes complete under their names */
     uint64_t cbProgress;             /* bytes read so far, for pfnProgress */
     BOOL bCancelled;                 /* pfnProgress said stop */
 
