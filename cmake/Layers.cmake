@@ -13,8 +13,10 @@
 # shared units 48 (the dates, durations and amounts of the forms and the
 # text forms of money and dates, which every window above the store shows),
 # application kit 50, features (and the tools' own libraries, which use the
-# features' pure parts) 60, shell 70; the installer is 80 and may link
-# only up to the data store. The tests' support libraries stand as low as
+# features' pure parts) 60, shell 70; the installer is 80 and, like the
+# tools, may use the features' pure parts (the password hash) but no
+# application library: nothing of the kit or the shell, directly or through
+# another library. The tests' support libraries stand as low as
 # what they serve: the part without a screen on the platform core (so that
 # the store's tests link no Qt), the screen's part up to the resources.
 function(cx_layer_of target out)
@@ -48,7 +50,7 @@ endfunction()
 # The highest rank a library of the given rank may link.
 function(cx_layer_limit rank out)
   if(rank EQUAL 80)
-    set(${out} 45 PARENT_SCOPE)
+    set(${out} 60 PARENT_SCOPE)
   else()
     set(${out} ${rank} PARENT_SCOPE)
   endif()
@@ -114,7 +116,9 @@ function(cx_check_layers)
           list(APPEND errors "${t} (${rel}) links ${d}, which stands in a higher layer")
         endif()
       endforeach()
-    elseif(type STREQUAL "EXECUTABLE" AND rel MATCHES "^(tools|bench)(/|$)")
+    endif()
+    if((type STREQUAL "EXECUTABLE" AND rel MATCHES "^(tools|bench)(/|$)")
+       OR (t MATCHES "^cx_setup" OR (type STREQUAL "EXECUTABLE" AND rel MATCHES "^setup(/|$)")))
       # The whole closure: a tool must not reach the kit through a library.
       cx_direct_links(${t} todo)
       set(seen)
@@ -126,7 +130,7 @@ function(cx_check_layers)
         list(APPEND seen ${d})
         cx_layer_of(${d} drank)
         if(drank STREQUAL "50" OR drank STREQUAL "70")
-          list(APPEND errors "${t} (${rel}) reaches ${d}, an application library (tools and benchmarks link none)")
+          list(APPEND errors "${t} (${rel}) reaches ${d}, an application library (tools, benchmarks and the installer link none)")
         endif()
         cx_direct_links(${d} more)
         list(APPEND todo ${more})
