@@ -15,42 +15,11 @@
 /* Buffer size of an invoice number, terminator included. */
 #define CCH_INVOICENUMBER 9
 
-void AddToInvoiceNumber(LPSTR number, LONG delta)
-{
-    size_t len = std::strlen(number);
-    size_t start = len;
-    while (start > 0 && ProfileIsDigit(number[start - 1]))
-        --start;
-    if (start == len || delta == 0)
-        return;
-    /* Digit by digit from the right: what carries or borrows past the run's
-    ** first digit is dropped, which is the wrap by 10 to the run's length. */
-    long long magnitude = delta < 0 ? -static_cast<long long>(delta) : delta;
-    int carry = 0;
-    for (size_t i = len; i-- > start;) {
-        int d = number[i] - '0';
-        int step = static_cast<int>(magnitude % 10);
-        magnitude /= 10;
-        if (delta > 0) {
-            d += step + carry;
-            carry = d / 10;
-            d %= 10;
-        } else {
-            d -= step + carry;
-            carry = d < 0 ? 1 : 0;
-            if (d < 0)
-                d += 10;
-        }
-        number[i] = static_cast<char>('0' + d);
-    }
-}
-
 void GetNextInvoiceNumber(LPSTR out)
 {
     char sz[CCH_INVOICENUMBER];
     ProfileReadText(IDS_SECINVOICE, IDS_KEYINVOICENUMBER, IDS_DEFINVOICENUMBER, nullptr, sz, sizeof(sz));
-    AddToInvoiceNumber(sz, 1);
-    std::memcpy(out, sz, std::strlen(sz) + 1);
+    NextInvoiceNumberAfter(sz, out);
 }
 
 int SetInvoiceNumber(LPCSTR number)

@@ -5,20 +5,17 @@
 */
 #pragma once
 
+#include "billing/invoice_math.h"
 #include "platform/wintypes.h"
 
-/* Invoice numbers (8 characters at most; out holds 9). Get gives the last
-** number given out increased by 1; Set records a number as the last given
-** out; SetNext records number - 1, so that number is given out next. */
+/* Invoice numbers (8 characters at most; out holds 9). Get gives the number
+** after the last one given out (NextInvoiceNumberAfter of invoice_math.h:
+** never an empty number, never the last one again); Set records a number as
+** the last given out; SetNext records number - 1, so that number is given
+** out next. */
 void GetNextInvoiceNumber(LPSTR out);
 int SetInvoiceNumber(LPCSTR number);
 int SetNextInvoiceNumber(LPCSTR number);
-
-/* Adds delta to the run of trailing digits of number, in place, keeping the
-** run's length: results wrap ("9999" + 1 is "0000", "0000" - 1 is "9999"),
-** what stands before the run stays, and a number without trailing digits is
-** left as it is. */
-void AddToInvoiceNumber(LPSTR number, LONG delta);
 
 /* The print style of new invoices (default 71); Set writes only a change. */
 WORD GetInvoiceStyleProfile();

@@ -11,7 +11,8 @@
 # library has no layer yet. Ranks: platform core 10, platform window system
 # 20, resources 30, record engine 40, data store and archive codec 45, the
 # shared units 48 (the dates, durations and amounts of the forms and the
-# text forms of money and dates, which every window above the store shows),
+# text forms of money and dates, which every window above the store shows,
+# and the arithmetic of invoices, which tools and tables of cases call),
 # application kit 50, features (and the tools' own libraries, which use the
 # features' pure parts) 60, shell 70; the installer is 80 and, like the
 # tools, may use the features' pure parts (the password hash) but no
@@ -33,7 +34,8 @@ function(cx_layer_of target out)
     set(rank 40)
   elseif(target MATCHES "^cx_store" OR target STREQUAL "cx_archive")
     set(rank 45)
-  elseif(target STREQUAL "cx_forms_units" OR target STREQUAL "cx_reports_formats")
+  elseif(target STREQUAL "cx_forms_units" OR target STREQUAL "cx_reports_formats"
+         OR target STREQUAL "cx_billing_math")
     set(rank 48)
   elseif(target MATCHES "^cx_kit")
     set(rank 50)

@@ -129,9 +129,10 @@ TEST_F(SettingsProfile, TheNextInvoiceNumberFollowsTheLastOneGivenOut)
     ASSERT_EQ(SetInvoiceNumber("77-999"), 1);
     GetNextInvoiceNumber(sz);
     EXPECT_STREQ(sz, "77-000");
+    /* A number without trailing digits is never given out twice. */
     ASSERT_EQ(SetInvoiceNumber("99ABC"), 1);
     GetNextInvoiceNumber(sz);
-    EXPECT_STREQ(sz, "99ABC");
+    EXPECT_STREQ(sz, "99ABC1");
     /* Only 8 characters are a number. */
     ASSERT_EQ(SetInvoiceNumber("123456789"), 1);
     EXPECT_EQ(key("InvoiceDefaults", "InvoiceNumber"), "12345678");
