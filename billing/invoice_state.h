@@ -61,6 +61,10 @@ struct INVOICESTATE {
     int nItems;                   /* item count, also the next item's sequence number */
     INVOICEDRAG drag;
     int nItemHeight;              /* item height of the Invoice Items list */
+    /* The body's controls that piping, grouping and returning work on. */
+    HWND hwndWips;                /* the Work In Process list (list 257) */
+    HWND hwndItems;               /* the Invoice Items list (list 1537) */
+    HWND hwndTotal;               /* the total bar ("CP") */
 };
 
 /*

@@ -24,6 +24,7 @@
 #include "kit/globals.h"
 #include "kit/list_view.h"
 #include "kit/unavailable.h"
+#include "billing/piping.h"
 #include "masters/master_window.h"
 #include "navigators/address_book.h"
 #include "navigators/navigator_parts.h"
@@ -73,7 +74,7 @@ static const CLASSDEF aClasses[] = {
     /* 19 */ {IDS_INVOICECLASS, PLACEHOLDERWNDPROC, 0, 4, ICON_RESOURCE, "II", "The invoice window"}, /* "CK" invoice window */
     /* 20 */ {IDS_PREVIEWCLASS, PLACEHOLDERWNDPROC, 0, 2, ICON_NONE, nullptr, "Print preview"}, /* "CM" print preview */
     /* 21 */ {IDS_SWATCHCLASS, PLACEHOLDERWNDPROC, 0, 4, ICON_NONE, nullptr, "The colour swatch"}, /* "CN" colour swatch */
-    /* 22 */ {IDS_INVOICETOTALCLASS, PLACEHOLDERWNDPROC, 0, 2, ICON_NONE, nullptr, "The invoice total"}, /* "CP" invoice total */
+    /* 22 */ {IDS_INVOICETOTALCLASS, INVOICETOTALWNDPROC, 0, 2, ICON_NONE, nullptr, "The invoice total"}, /* "CP" invoice total */
 };
 static constexpr int nClasses = static_cast<int>(sizeof(aClasses) / sizeof(aClasses[0]));
 

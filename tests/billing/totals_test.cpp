@@ -1,0 +1,218 @@
+/*
+** The totals over stored items, finalizing into the drawers, and the
+** invoice numbers, on real databases and a real settings file.
+*/
+#include "billing/piping.h"
+#include "billing/totals.h"
+
+#include "billing/billing_profile.h"
+#include "forms/units.h"
+#include "tests/billing/piping_fixture.h"
+#include "tests/support/scratch.h"
+
+#include "platform/profile.h"
+
+#include <filesystem>
+
+using namespace storetest;
+using namespace pipetest;
+
+namespace {
+
+class TotalsTest : public PipingTest {
+protected:
+    void SetUp() override
+    {
+        PipingTest::SetUp();
+        std::filesystem::remove(scratch::root() + "/windows/cardinex.ini");
+        PlatformResetProfileCache();
+    }
+    /* Pipes 150.00, a taxable 12.34 and 50.00 (tax 1.02). */
+    void PipeThree()
+    {
+        WriteForms({{600, 10000, 90, 0, "Audit", "Review"}, {601, 1234, 0, 1, nullptr, "Taxi"},
+                    {602, 5000, 0, 0, nullptr, nullptr}});
+        MarkAllForms();
+        ASSERT_EQ(InvPipeSelectedWips(&state), 3);
+    }
+    /* The folder record of a drawer, or nothing. */
+    bool FolderColour(WORD code, BYTE* colour)
+    {
+        HLOCAL h = FolderBlock(code, "Acme");
+        bool found = dbv_Read(h) == DBV_OK;
+        *colour = Lock(h)[2 + 36];
+        Unlock(h);
+        Free(h);
+        return found;
+    }
+    bool InvoiceInProcess()
+    {
+        HLOCAL h = InvoiceBlock(126, "Acme", "", 0);
+        std::memset(Lock(h) + REQMEMBER_COMMENT, 0xFF, 2);
+        Unlock(h);
+        bool found = dbv_Read(h) == DBV_OK;
+        Free(h);
+        return found;
+    }
+    /* The invoice of a drawer as stored, by its address. */
+    INVOICE DrawerInvoice(WORD code, LONG address)
+    {
+        HLOCAL h = InvoiceBlock(code, "Acme", "", 0);
+        std::memcpy(Lock(h) + REQMEMBER_ADDRESS, &address, 4);
+        std::memset(Lock(h) + REQMEMBER_COMMENT, 0xFF, 2);
+        Unlock(h);
+        Unlock(h);
+        EXPECT_EQ(dbv_Read(h), DBV_OK);
+        INVOICE inv;
+        std::memcpy(&inv, Lock(h) + REQMEMBER_RECORD, sizeof inv);
+        Unlock(h);
+        Free(h);
+        return inv;
+    }
+};
+
+TEST_F(TotalsTest, TotalsAttachTheItemsAndDisconnectingUntiesThem)
+{
+    PipeThree();
+    StoreInvoice("00000042", 10000);
+    EXPECT_EQ(InvoiceCalculateTotals(0, ItemList(), &state.req), 1);
+    EXPECT_EQ(state.req.rec.lAmount, 21234);
+    EXPECT_EQ(state.req.rec.lTax, 102);
+    EXPECT_EQ(state.req.rec.lAdjustments, 0);
+    EXPECT_EQ(state.req.rec.lDiscountAmount, 2134);   /* 10 % of 213.36 */
+    /* Attached: no longer among the client's items in process in the
+    ** database, while the list still shows them. */
+    std::vector<LONG> items = Items();
+    ASSERT_EQ(items.size(), 3u);
+    HLOCAL h = ItemBlock("Acme", 0, "");
+    std::memcpy(Lock(h) + REQMEMBER_ADDRESS, &items[0], 4);
+    Unlock(h);
+    EXPECT_EQ(dbv_Read(h), DBV_NOTFOUND);
+    Free(h);
+    TakeBoxes();
+
+    EXPECT_EQ(InvoiceDisconnectGroups(&state, ItemList()), DBV_OK);
+    EXPECT_EQ(ReadItem(items[0]).amount, 15000);
+    EXPECT_EQ(Items(), items);
+}
+
+TEST_F(TotalsTest, FinalizingPlacesTheInvoiceInTheUnpaidDrawerWithItsFolder)
+{
+    PipeThree();
+    StoreInvoice("00000042");
+    BYTE colour = 0;
+    ASSERT_FALSE(FolderColour(127, &colour));
+    EXPECT_EQ(InvoiceFinalize(0, &header, &state, ItemList()), DBV_OK);
+    ASSERT_TRUE(FolderColour(127, &colour));
+    EXPECT_EQ(colour, 3) << "the client's remembered colour";
+    EXPECT_FALSE(InvoiceInProcess());
+    ASSERT_NE(dbv_BeginList(0, LT_UNPAIDFOLDERS, 0, SORT_UNPAIDNUMBER), 0);
+    std::vector<LONG> unpaid = ChainAddresses(dbv_BeginList(0, LT_UNPAIDINVOICES, 0, SORT_NONE));
+    ASSERT_EQ(unpaid.size(), 1u);
+    INVOICE inv = DrawerInvoice(128, unpaid[0]);
+    EXPECT_EQ(inv.lAmount, 21234);
+    EXPECT_EQ(inv.lTax, 102);
+    EXPECT_TRUE(IsEmptyDate(inv.achPaidDate));
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
+}
+
+TEST_F(TotalsTest, AnInvoiceOfNothingGoesStraightToThePaidDrawer)
+{
+    WriteForms({{602, 0, 0, 0, nullptr, "No charge"}});
+    MarkAllForms();
+    ASSERT_EQ(InvPipeSelectedWips(&state), 1);
+    StoreInvoice("00000043");
+    EXPECT_EQ(InvoiceFinalize(0, &header, &state, ItemList()), DBV_OK);
+    BYTE colour = 0;
+    EXPECT_FALSE(FolderColour(127, &colour));
+    ASSERT_TRUE(FolderColour(135, &colour));
+    EXPECT_EQ(colour, 5);
+    ASSERT_NE(dbv_BeginList(0, LT_PAIDFOLDERS, 0, SORT_PAIDNUMBER), 0);
+    std::vector<LONG> paid = ChainAddresses(dbv_BeginList(0, LT_PAIDINVOICES, 0, SORT_NONE));
+    ASSERT_EQ(paid.size(), 1u);
+    INVOICE inv = DrawerInvoice(129, paid[0]);
+    EXPECT_EQ(std::string(inv.achPaidDate, 8), "20240110") << "the invoice date";
+}
+
+TEST_F(TotalsTest, AFullDiskDuringFinalizeLeavesTheInvoiceInProcessWithEveryItem)
+{
+    /* Enough items that attaching them needs pages the disk does not have. */
+    std::vector<FormSpec> many(300, FormSpec {601, 125, 0, 0, nullptr, nullptr});
+    WriteForms(many);
+    MarkAllForms();
+    ASSERT_EQ(InvPipeSelectedWips(&state), 300);
+    StoreInvoice("00000042");
+    std::vector<LONG> items = Items();
+    INVOICE before = state.req.rec;
+    ASSERT_EQ(dbv_Open(SLOT_WIP), DBV_OK);
+    SHORT db = dbnSlot[SLOT_WIP].dbnDataBase;
+    ASSERT_EQ(EngineSetMaxPageCount(Count("PRAGMA page_count"), &CurrTask, db), 0);
+    EXPECT_EQ(InvoiceFinalize(0, &header, &state, ItemList()), DBV_NOROOM);
+    ASSERT_EQ(EngineSetMaxPageCount(0, &CurrTask, db), 0);
+    dbv_Close(SLOT_WIP);
+    std::vector<std::string> shown = TakeBoxes();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0], "Insufficent Disk Space.  Free additional disk space and try again.");
+    EXPECT_TRUE(InvoiceInProcess());
+    EXPECT_EQ(Items(), items);
+    for (LONG a : items)
+        ReadItem(a);   /* each still among the items in process */
+    BYTE colour;
+    EXPECT_FALSE(FolderColour(127, &colour));
+    EXPECT_EQ(std::memcmp(&state.req.rec, &before, sizeof before), 0);
+}
+
+TEST_F(TotalsTest, NumbersAreGivenOutInTurnAndGivenBackWhenUnused)
+{
+    char sz[9];
+    InvoiceGiveOutNumber(sz);
+    EXPECT_STREQ(sz, "00000001");
+    InvoiceGiveOutNumber(state.szFirstNumber);
+    EXPECT_STREQ(state.szFirstNumber, "00000002");
+    /* The user typed another number before saving: 2 is given back. */
+    std::memcpy(state.req.rec.szNumber, "A-1\0\0\0\0\0", 8);
+    InvoiceCheckNumber(&state);
+    GetNextInvoiceNumber(sz);
+    EXPECT_STREQ(sz, "00000002");
+
+    /* Kept: nothing to give back. */
+    InvoiceGiveOutNumber(state.szFirstNumber);
+    std::memcpy(state.req.rec.szNumber, "00000002", 8);
+    InvoiceCheckNumber(&state);
+    GetNextInvoiceNumber(sz);
+    EXPECT_STREQ(sz, "00000003");
+
+    /* Another invoice was numbered meanwhile: the number stays given out. */
+    InvoiceGiveOutNumber(state.szFirstNumber);   /* 3 */
+    InvoiceGiveOutNumber(sz);                    /* 4, a second window */
+    InvoiceGiveBackNumber(&state);
+    GetNextInvoiceNumber(sz);
+    EXPECT_STREQ(sz, "00000005");
+
+    /* Cancel of the newest: it comes again. */
+    InvoiceGiveOutNumber(state.szFirstNumber);   /* 5 */
+    InvoiceGiveBackNumber(&state);
+    GetNextInvoiceNumber(sz);
+    EXPECT_STREQ(sz, "00000005");
+}
+
+TEST_F(TotalsTest, TheSystemsOwnNumbersAreReservedInAnyCase)
+{
+    struct Case {
+        const char* number;
+        BOOL reserved;
+    } cases[] = {{"late fee", TRUE}, {"LATE FEE", TRUE}, {"Credit", TRUE},  {"writeoff", TRUE},
+                 {"Retainer", TRUE}, {"Cr Memo", FALSE}, {"Credit1", FALSE}, {"", FALSE}, {"00000042", FALSE}};
+    for (const Case& c : cases) {
+        char field[9] = {};
+        std::strncpy(field, c.number, 8);
+        EXPECT_EQ(IsInvoiceReserved(0, field, FALSE), c.reserved) << c.number;
+    }
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
+    char field[8];
+    std::memcpy(field, "late fee", 8);   /* all 8 characters, no terminator */
+    EXPECT_TRUE(IsInvoiceReserved(0, field, TRUE));
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{"Invoice # late fee is reserved for system use."});
+}
+
+} // namespace
