@@ -64,3 +64,9 @@ void InvoiceCheckNumber(const INVOICESTATE* pState);
 /* Giving back after Cancel of a new invoice: when the number first given is
 ** still the last one given out, it becomes the next number again. */
 void InvoiceGiveBackNumber(const INVOICESTATE* pState);
+
+/* The Customize Invoice dialog, run with DialogBoxParam and a pointer to
+** the in-memory invoice record (REQINVOICE*): ends with 1 when it changed
+** the record (its introduction then in a block of its own, the old one
+** freed), else 0. A new print style is also written to the settings. */
+BOOL INVOICECUSTOMIZEDLG(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
