@@ -206,8 +206,10 @@ static GROUPWALK WalkGroup(REQINVOICEITEM* pItem, HLOCAL hForm, char* pszProject
                 r.bCommentFlags |= ITEMCOMMENT_ALLOWPROJECT;
             r.bTaxable = bTaxable;
             r.bKind = static_cast<BYTE>(cKind);
-            TruncToLong(dCents, &r.lAmount);
-            dTotal = r.lAmount;
+            LONG lFirst;
+            TruncToLong(dCents, &lFirst);
+            r.lAmount = lFirst;
+            dTotal = lFirst;
             continue;
         }
         FreeText(&hText);

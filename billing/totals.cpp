@@ -1,6 +1,7 @@
 /*
 ** The totals of an invoice in process over its stored items, finalizing,
-** and the invoice numbers (totals.h).
+** and the reserved invoice numbers (totals.h), with no window and none of
+** the application kit.
 **
 ** The items of an invoice in process are members of the client's Work Forms
 ** folder (list 1537); computing the totals also attaches each of them to
@@ -12,9 +13,7 @@
 #include "billing/totals.h"
 
 #include "billing/billing_blocks.h"
-#include "billing/billing_profile.h"
-#include "kit/globals.h"
-#include "kit/memory.h"
+#include "store/host.h"
 #include "platform/memory.h"
 #include "platform/message_box.h"
 #include "platform/strings.h"
@@ -56,7 +55,7 @@ static HGLOBAL ListAddresses(HGLOBAL hList, LONG* pn)
         return 0;
     HGLOBAL h = 0;
     if (p->nCount > 0)
-        h = MerGlobalAlloc(GMEM_MOVEABLE, p->nCount * sizeof(LONG));
+        h = StoreGlobalAlloc(GMEM_MOVEABLE, p->nCount * sizeof(LONG));
     if (h) {
         auto* a = static_cast<LONG*>(GlobalLock(h));
         for (LONG i = p->nHead; i >= 0 && *pn < (LONG)p->nCount; i = Level2Entry(p, i)->nNext)
@@ -71,7 +70,7 @@ static HGLOBAL ListAddresses(HGLOBAL hList, LONG* pn)
 ** and asking for no comment text. */
 static HLOCAL NewItemBlock(const char* pszClient, LONG lAddress)
 {
-    HLOCAL h = MerLocalAlloc(LHND, sizeof(REQINVOICEITEM));
+    HLOCAL h = StoreLocalAlloc(LHND, sizeof(REQINVOICEITEM));
     if (!h)
         return 0;
     auto* p = static_cast<REQINVOICEITEM*>(LocalLock(h));
@@ -87,7 +86,7 @@ static HLOCAL NewItemBlock(const char* pszClient, LONG lAddress)
 ** handle is the caller's (-1: keep the stored one). */
 static HLOCAL NewInvoiceBlock(const REQINVOICE* pInvoice, BOOL bKeepIntroduction)
 {
-    HLOCAL h = MerLocalAlloc(LHND, sizeof(REQINVOICE));
+    HLOCAL h = StoreLocalAlloc(LHND, sizeof(REQINVOICE));
     if (!h)
         return 0;
     auto* p = static_cast<REQINVOICE*>(LocalLock(h));
@@ -139,7 +138,7 @@ static int CalculateTotals(HWND hwnd, HGLOBAL hItemList, REQINVOICE* pInvoice, S
         return InvoiceCalculateTotals(hwnd, static_cast<const INVOICEITEM*>(nullptr), 0, pRec);
     }
     LONG lInvoice = StoredInvoiceAddress(pInvoice);
-    HGLOBAL hItems = MerGlobalAlloc(GMEM_MOVEABLE, nItems * sizeof(INVOICEITEM));
+    HGLOBAL hItems = StoreGlobalAlloc(GMEM_MOVEABLE, nItems * sizeof(INVOICEITEM));
     HLOCAL hBlock = NewItemBlock(pInvoice->h.szOwner, 0);
     if (!lInvoice || !hItems || !hBlock || !dbv_BeginBulk(LN_NOTIFYOFF)) {
         *pst = !lInvoice ? DBV_NOTFOUND : DBV_NOROOM;
@@ -229,7 +228,7 @@ SHORT InvoiceDisconnectGroups(INVOICESTATE* pState, HGLOBAL hItemList)
 ** the colour the client remembers for it (code 112 or 113). */
 static SHORT FindOrMakeFolder(const char* pszClient, SHORT nFolderCode, SHORT nColourCode)
 {
-    HLOCAL h = MerLocalAlloc(LHND, sizeof(FOLDERBLOCK));
+    HLOCAL h = StoreLocalAlloc(LHND, sizeof(FOLDERBLOCK));
     if (!h)
         return DBV_NOROOM;
     auto* f = static_cast<FOLDERBLOCK*>(LocalLock(h));
@@ -238,7 +237,7 @@ static SHORT FindOrMakeFolder(const char* pszClient, SHORT nFolderCode, SHORT nC
     LocalUnlock(h);
     SHORT st = dbv_Read(h);
     if (st == DBV_NOTFOUND) {
-        HLOCAL hColour = MerLocalAlloc(LHND, sizeof(FIELDBLOCK));
+        HLOCAL hColour = StoreLocalAlloc(LHND, sizeof(FIELDBLOCK));
         st = DBV_NOROOM;
         if (hColour) {
             auto* c = static_cast<FIELDBLOCK*>(LocalLock(hColour));
@@ -289,7 +288,7 @@ SHORT AddInvoiceToDrawer(REQINVOICE* pInvoice)
     return st;
 }
 
-SHORT InvoiceFinalize(HWND hwnd, INVOICEHEADER* pHeader, INVOICESTATE* pState, HGLOBAL hItemList)
+SHORT InvoiceFinalizeRecords(HWND hwnd, INVOICESTATE* pState, HGLOBAL hItemList)
 {
     if (!dbv_BeginBulk(LN_NOTIFYOFF))
         return DBV_FAILED;
@@ -323,8 +322,6 @@ SHORT InvoiceFinalize(HWND hwnd, INVOICEHEADER* pHeader, INVOICESTATE* pState, H
         pInvoice->rec = saved;
         return st;
     }
-    if (pHeader && pHeader->nMode == INVOICE_MODE_NEW)
-        InvoiceCheckNumber(pState);
     return DBV_OK;
 }
 
@@ -335,15 +332,15 @@ BOOL IsInvoiceReserved(HWND hwnd, const char* pszNumber, BOOL bReport)
     static const UINT aReserved[] = {IDS_NUMBER_CREDIT, IDS_NUMBER_WRITEOFF, IDS_NUMBER_RETAINER, IDS_NUMBER_LATEFEE};
     for (UINT id : aReserved) {
         char szReserved[16];
-        LoadString(hInst, id, szReserved, sizeof szReserved);
+        LoadString(0, id, szReserved, sizeof szReserved);
         if (!InvoiceNumbersEqual(pszNumber, szReserved))
             continue;
         if (bReport) {
             char szNumber[9], szText[80], szSuffix[40];
             std::memcpy(szNumber, pszNumber, 8);
             szNumber[8] = '\0';
-            LoadString(hInst, IDS_INVOICENUMBER_PREFIX, szText, sizeof szText);
-            LoadString(hInst, IDS_NUMBER_RESERVED, szSuffix, sizeof szSuffix);
+            LoadString(0, IDS_INVOICENUMBER_PREFIX, szText, sizeof szText);
+            LoadString(0, IDS_NUMBER_RESERVED, szSuffix, sizeof szSuffix);
             std::strncat(szText, szNumber, sizeof szText - std::strlen(szText) - 1);
             std::strncat(szText, szSuffix, sizeof szText - std::strlen(szText) - 1);
             MessageBox(hwnd, szText, nullptr, MB_OK | MB_ICONEXCLAMATION);
@@ -351,33 +348,4 @@ BOOL IsInvoiceReserved(HWND hwnd, const char* pszNumber, BOOL bReport)
         return TRUE;
     }
     return FALSE;
-}
-
-void InvoiceGiveOutNumber(LPSTR out)
-{
-    GetNextInvoiceNumber(out);
-    SetInvoiceNumber(out);
-}
-
-/* 1 when the number first given is still the last one given out. */
-static BOOL FirstIsLastGiven(const INVOICESTATE* pState)
-{
-    char szLast[9];
-    GetNextInvoiceNumber(szLast);
-    AddToInvoiceNumber(szLast, -1);
-    return InvoiceNumbersEqual(szLast, pState->szFirstNumber);
-}
-
-void InvoiceCheckNumber(const INVOICESTATE* pState)
-{
-    if (InvoiceNumbersEqual(pState->req.rec.szNumber, pState->szFirstNumber))
-        return;
-    if (FirstIsLastGiven(pState))
-        SetNextInvoiceNumber(pState->szFirstNumber);
-}
-
-void InvoiceGiveBackNumber(const INVOICESTATE* pState)
-{
-    if (FirstIsLastGiven(pState))
-        SetNextInvoiceNumber(pState->szFirstNumber);
 }

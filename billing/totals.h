@@ -44,6 +44,8 @@ SHORT AddInvoiceToDrawer(REQINVOICE* pInvoice);
 ** with every item. An overflow of the totals is reported and finalizes the
 ** invoice with the sums as they stand, as a draft print does. */
 SHORT InvoiceFinalize(HWND hwnd, INVOICEHEADER* pHeader, INVOICESTATE* pState, HGLOBAL hItemList);
+/* The same without the number check (automatic invoicing, the benchmarks). */
+SHORT InvoiceFinalizeRecords(HWND hwnd, INVOICESTATE* pState, HGLOBAL hItemList);
 
 /* 1 when the first 8 characters of the number are one of the numbers that
 ** the system keeps for its own pseudo-invoices ("Credit", "Writeoff",

@@ -183,8 +183,7 @@ static void InvoiceDateLeft(HWND hDlg)
     }
     char achOld[DATE_LEN] = {}, achNew[DATE_LEN];
     char szOld[UNITS_DATE_TEXT];
-    std::memcpy(szOld, cust.szInvoiceDate, sizeof szOld);
-    if (ParseDateText(szOld, szOld))
+    if (ParseDateText(cust.szInvoiceDate, szOld))
         ConvertDate(achOld, szOld, CONVERT_DISPLAY_TO_STORED);
     FieldDate(hDlg, IDC_CUST_INVOICEDATE, achNew);
     if (!IsEmptyDate(achOld)) {
