@@ -129,6 +129,16 @@ void TrimSpaces(LPSTR psz);
 
 /* ---- Rates, percentages, durations ----------------------------------------- */
 
+/* Scans a decimal number ("%lf" in the "C" locale: blanks, a sign, digits
+** with a point, an exponent) from the start of psz. Text that does not begin
+** with a number gives 0; a number beyond the range of a double gives the
+** largest double of its sign, one too small to hold gives 0. */
+double ScanDecimal(LPCSTR psz);
+
+/* "%.*f" of v into pszOut (cchOut bytes), in the "C" locale whatever the
+** user's locale, cut to cchOut - 1 characters. */
+void FormatDecimal(double v, int nDecimals, LPSTR pszOut, int cchOut);
+
 /* The rule behind EditGetRate: scans a decimal number from the first 12
 ** characters (0 when they do not begin with one), moves it 0.0001 away from
 ** zero and returns it; pszNormal (cchNormal bytes, UNITS_NUMBER_TEXT always

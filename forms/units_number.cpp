@@ -46,11 +46,7 @@ static void ReadField(LPCSTR pszField, int nMax, char* pszOut)
     pszOut[nMax] = '\0';
 }
 
-/* Scans a decimal number ("%lf" in the "C" locale: blanks, a sign, digits
-** with a point, an exponent) from the start of psz. Text that does not begin
-** with a number gives 0; a number beyond the range of a double gives the
-** largest double of its sign, one too small to hold gives 0. */
-static double ScanNumber(const char* psz)
+double ScanDecimal(LPCSTR psz)
 {
     while (*psz == ' ' || (*psz >= '\t' && *psz <= '\r'))
         ++psz;
@@ -75,8 +71,7 @@ static double ScanNumber(const char* psz)
     return bNegative ? -v : v;
 }
 
-/* "%.*f" of v into pszOut, in the "C" locale, cut to cchOut - 1 characters. */
-static void FormatFixed(double v, int nDecimals, LPSTR pszOut, int cchOut)
+void FormatDecimal(double v, int nDecimals, LPSTR pszOut, int cchOut)
 {
     char sz[UNITS_NUMBER_TEXT];
     auto [pEnd, ec] = std::to_chars(sz, sz + sizeof sz - 1, v, std::chars_format::fixed, nDecimals);
@@ -92,9 +87,9 @@ double ParseRateText(LPCSTR pszField, LPSTR pszNormal, int cchNormal)
 {
     char sz[UNITS_NUMBER_FIELD_CHARS + 1];
     ReadField(pszField, UNITS_NUMBER_FIELD_CHARS, sz);
-    double v = ScanNumber(sz);
+    double v = ScanDecimal(sz);
     v += v >= 0.0 ? 0.0001 : -0.0001;
-    FormatFixed(v, 2, pszNormal, cchNormal);
+    FormatDecimal(v, 2, pszNormal, cchNormal);
     return v;
 }
 
@@ -102,13 +97,13 @@ double ParsePercentageText(LPCSTR pszField, LPSTR pszNormal, int cchNormal)
 {
     char sz[UNITS_NUMBER_FIELD_CHARS + 1];
     ReadField(pszField, UNITS_NUMBER_FIELD_CHARS, sz);
-    double v = ScanNumber(sz);
+    double v = ScanDecimal(sz);
     if (v > 100.0)
         v = 100.0;
     if (v < -100.0)
         v = -100.0;
     v += v >= 0.0 ? 0.000001 : -0.000001;
-    FormatFixed(v, 3, pszNormal, cchNormal);
+    FormatDecimal(v, 3, pszNormal, cchNormal);
     return v;
 }
 
