@@ -738,6 +738,15 @@ void dbnClose(SHORT slot)
     }
 }
 
+TASK* dbv_EngineTask(SHORT slot, SHORT* pDbn)
+{
+    *pDbn = -1;
+    if (slot < 0 || slot >= DBV_SLOTS || dbnSlot[slot].dbnDataBase < 0)
+        return nullptr;
+    *pDbn = dbnSlot[slot].dbnDataBase;
+    return &CurrTask;
+}
+
 SHORT dbnOpenOnDemand(SHORT slot, BOOL* pOpened)
 {
     *pOpened = FALSE;

@@ -59,6 +59,12 @@ SHORT dbv_Open(SHORT slot);
 ** database) and returns 0. */
 SHORT dbv_Close(SHORT slot);
 
+/* For the reports that walk sets and keys themselves: the engine task of
+** the data store and the engine number of an open slot (open it with
+** dbv_Open first). nullptr, and *pDbn -1, for a slot that is not open. */
+struct TASK;
+TASK* dbv_EngineTask(SHORT slot, SHORT* pDbn /* out */);
+
 /* Each takes a request block (local handle) and returns a result code. */
 SHORT dbv_Read(HLOCAL hBlock);
 SHORT dbv_Write(HLOCAL hBlock);
