@@ -99,18 +99,6 @@ void CheckPrintButton(HWND hDlg)
         EnableWindow(GetDlgItem(hDlg, IDOK), FALSE);
 }
 
-void SetPrinterTwipsMapMode(HDC hdc)
-{
-    SetMapMode(hdc, MM_ANISOTROPIC);
-    SetWindowExt(hdc, 1440, 1440);
-    SetViewportExt(hdc, GetDeviceCaps(hdc, LOGPIXELSX), GetDeviceCaps(hdc, LOGPIXELSY));
-}
-
-void SetLogTwipsMapMode(HDC hdc)
-{
-    SetPrinterTwipsMapMode(hdc);
-}
-
 /* ---- The abort dialog and procedure --------------------------------------- */
 
 BOOL PRINTABORTDLG(HWND hDlg, UINT msg, WPARAM wParam, LPARAM)

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "platform/wintypes.h"
+#include "reports/pages_gdi.h"
 
 /* Help context of the printer set-up dialog. */
 constexpr DWORD HELP_PRINTERSETUP = 19;
@@ -36,11 +37,6 @@ int CanPrint();
 
 /* Disables the dialog's Print button (control 1) when CanPrint fails. */
 void CheckPrintButton(HWND hDlg);
-
-/* The device's coordinates become twips with y downwards: a printer's by
-** its own resolution, a screen's by its logical pixels per inch. */
-void SetPrinterTwipsMapMode(HDC hdc);
-void SetLogTwipsMapMode(HDC hdc);
 
 /* Prints nPages page pictures (the HMETAFILE array in hPages, global
 ** memory) nCopies times, one job per copy, each job named szTitle, with
