@@ -14,7 +14,12 @@
 #include "platform/print.h"
 #include "platform/gdi.h"
 #include "platform/window.h"
+#include "platform/core/message_box.h"
+#include "platform/dialog.h"
+#include "platform/keys.h"
 #include "reports/formats.h"
+#include "reports/preview.h"
+#include "reports/report_dialog.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/print_fixture.h"
 
@@ -41,6 +46,13 @@ protected:
             wc.lpfnWndProc = DefWindowProc;
             wc.lpszClassName = "TestFrame";
             RegisterClass(&wc);
+            /* The page area of the preview, as the program's class table
+            ** registers it. */
+            WNDCLASS area {};
+            area.lpfnWndProc = PREVIEWWNDPROC;
+            area.cbWndExtra = 2;
+            area.lpszClassName = "CM";
+            RegisterClass(&area);
             bRegistered = true;
         }
         hwndFrame = CreateWindow("TestFrame", "Cardinex", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 400, 300, 0, 0,
@@ -386,6 +398,162 @@ TEST_F(InvoiceLayout, PrintFailuresAreToldAndLeaveNoPdf)
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].text, "Not enough resources to complete request.");
     LocalUnlock(m_hInvoice);
+}
+
+} // namespace
+
+namespace {
+
+/* The print options dialog: its checks and what it stores. */
+TEST_F(InvoiceLayout, PrintOptionsRefuseMarginsOverSixInchesAndStoreTheRest)
+{
+    HWND hwndFocus = 0;
+    std::string firstTop;
+    ArmScript({
+        [&](HWND hDlg) {
+            firstTop = ItemText(hDlg, IDC_INVPRINT_FIRSTTOP);
+            EXPECT_EQ(ItemText(hDlg, IDC_INVPRINT_COPIES), "1");
+            SetDlgItemText(hDlg, IDC_INVPRINT_TOP, "3.50");
+            SetDlgItemText(hDlg, IDC_INVPRINT_BOTTOM, "3.00");
+            SetDlgItemText(hDlg, IDC_INVPRINT_FIRSTTOP, "2.00");
+            SendMessage(hDlg, WM_COMMAND, IDOK, 0);
+        },
+        [&](HWND hDlg) {
+            hwndFocus = GetFocus();
+            EXPECT_EQ(hwndFocus, GetDlgItem(hDlg, IDC_INVPRINT_TOP));
+            SetDlgItemText(hDlg, IDC_INVPRINT_COPIES, "26");
+            SendMessage(hDlg, WM_COMMAND, IDOK, 0);
+        },
+        [&](HWND hDlg) {
+            EXPECT_EQ(GetFocus(), GetDlgItem(hDlg, IDC_INVPRINT_COPIES));
+            SetDlgItemText(hDlg, IDC_INVPRINT_COPIES, "2");
+            SetDlgItemText(hDlg, IDC_INVPRINT_TOP, "3.00");
+            CheckDlgButton(hDlg, IDC_INVPRINT_DETAIL, 1);
+            SendMessage(hDlg, WM_COMMAND, IDC_REPORT_PREVIEW, 0);
+        },
+    });
+    EXPECT_EQ(PrintInvoiceOptions(hwndFrame), IDC_REPORT_PREVIEW);
+    EXPECT_EQ(StepsLeft(), 0u);
+    EXPECT_EQ(firstTop, "1.00") << "no options yet: one inch";
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes()[0].text, "Top and bottom margins must not exceed 6 inches.");
+    EXPECT_EQ(Boxes()[1].text, "The number of copies must be between 1 and 25.");
+    REPORTOPTIONS ro;
+    ASSERT_TRUE(ReadReportOptions(&ro));
+    EXPECT_EQ(ro.lTopMargin, 300);
+    EXPECT_EQ(ro.lBottomMargin, 300);
+    EXPECT_EQ(ro.lFirstTopMargin, 200);
+    EXPECT_EQ(ro.nInvoiceCopies, 2);
+    EXPECT_EQ(ro.bDetailReport, 1);
+}
+
+TEST_F(InvoiceLayout, TheFirstPageTopOverTheLimitTakesTheFocus)
+{
+    ArmScript({
+        [&](HWND hDlg) {
+            SetDlgItemText(hDlg, IDC_INVPRINT_TOP, "1.00");
+            SetDlgItemText(hDlg, IDC_INVPRINT_BOTTOM, "2.00");
+            SetDlgItemText(hDlg, IDC_INVPRINT_FIRSTTOP, "4.50");
+            SendMessage(hDlg, WM_COMMAND, IDOK, 0);
+        },
+        [&](HWND hDlg) {
+            EXPECT_EQ(GetFocus(), GetDlgItem(hDlg, IDC_INVPRINT_FIRSTTOP));
+            SendMessage(hDlg, WM_COMMAND, IDCANCEL, 0);
+        },
+    });
+    EXPECT_EQ(PrintInvoiceOptions(hwndFrame), 0);
+    ASSERT_EQ(Boxes().size(), 1u);
+    REPORTOPTIONS ro;
+    EXPECT_FALSE(ReadReportOptions(&ro)) << "Cancel stores nothing";
+}
+
+/* The preview of a two-page invoice: paging, zoom with scroll bars, the
+** keys, and printing from the preview twice. */
+TEST_F(InvoiceLayout, ThePreviewPagesZoomsScrollsAndPrintsItsPages)
+{
+    TestInvoice t = Standard();
+    m_hInvoice = WriteTestInvoice(t);
+    REPORTOPTIONS ro {};
+    ro.nInvoiceCopies = 1;
+    ro.bDetailReport = 1;
+    ASSERT_TRUE(WriteReportOptions(&ro, FALSE));
+    auto* req = reinterpret_cast<REQINVOICE*>(LocalLock(m_hInvoice));
+    ArmScript({
+        [&](HWND hDlg) {
+            char szCaption[64];
+            GetWindowText(hDlg, szCaption, sizeof szCaption);
+            EXPECT_STREQ(szCaption, "Cardinex: Invoice # 00001042");
+            EXPECT_EQ(ItemText(hDlg, IDC_PREVIEWPAGE), "Page 1 of 2");
+            EXPECT_TRUE(IsWindowEnabled(GetDlgItem(hDlg, IDC_PREVIEWNEXT)));
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hDlg, IDC_PREVIEWPREVIOUS)));
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hDlg, IDC_PREVIEWVIEWPAGE)));
+            EXPECT_EQ(GetFocus(), GetDlgItem(hDlg, IDC_PREVIEWNEXT));
+            SaveWindowImage(hDlg, "preview-whole.png");
+            SendMessage(hDlg, WM_COMMAND, IDC_PREVIEWNEXT, 0);
+        },
+        [&](HWND hDlg) {
+            EXPECT_EQ(ItemText(hDlg, IDC_PREVIEWPAGE), "Page 2 of 2");
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hDlg, IDC_PREVIEWNEXT)));
+            EXPECT_EQ(GetFocus(), GetDlgItem(hDlg, IDC_PREVIEWPREVIOUS));
+            HWND hwndArea = GetDlgItem(hDlg, IDC_PREVIEWAREA);
+            SetFocus(hwndArea);
+            PressKey(hwndArea, VK_NEXT);
+        },
+        [&](HWND hDlg) {
+            EXPECT_EQ(ItemText(hDlg, IDC_PREVIEWPAGE), "Page 2 of 2") << "Page Down on the last page";
+            PressKey(GetDlgItem(hDlg, IDC_PREVIEWAREA), VK_PRIOR);
+        },
+        [&](HWND hDlg) {
+            EXPECT_EQ(ItemText(hDlg, IDC_PREVIEWPAGE), "Page 1 of 2");
+            HWND hwndArea = GetDlgItem(hDlg, IDC_PREVIEWAREA);
+            EXPECT_EQ(GetFocus(), hwndArea) << "the page area keeps the focus it has";
+            SendMessage(hDlg, WM_COMMAND, IDC_PREVIEWZOOM, 0);
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hDlg, IDC_PREVIEWZOOM)));
+            EXPECT_TRUE(IsWindowEnabled(GetDlgItem(hDlg, IDC_PREVIEWVIEWPAGE)));
+            HWND hwndV = GetDlgItem(hwndArea, 2);
+            ASSERT_NE(hwndV, 0) << "a letter page is higher than the screen";
+            EXPECT_TRUE(IsWindowVisible(hwndV));
+            int nMin = -1, nMax = -1;
+            GetScrollRange(hwndV, SB_CTL, &nMin, &nMax);
+            EXPECT_EQ(nMin, 0);
+            EXPECT_EQ(nMax, 11) << "10.5 printable inches";
+            SetFocus(hwndArea);
+            PressKey(hwndArea, VK_END);
+        },
+        [&](HWND hDlg) {
+            HWND hwndV = GetDlgItem(GetDlgItem(hDlg, IDC_PREVIEWAREA), 2);
+            EXPECT_EQ(GetScrollPos(hwndV, SB_CTL), 11);
+            SaveWindowImage(hDlg, "preview-actual.png");
+            PressKey(GetDlgItem(hDlg, IDC_PREVIEWAREA), VK_UP);
+        },
+        [&](HWND hDlg) {
+            HWND hwndV = GetDlgItem(GetDlgItem(hDlg, IDC_PREVIEWAREA), 2);
+            EXPECT_EQ(GetScrollPos(hwndV, SB_CTL), 10);
+            PressKey(GetDlgItem(hDlg, IDC_PREVIEWAREA), VK_HOME);
+        },
+        [&](HWND hDlg) {
+            HWND hwndV = GetDlgItem(GetDlgItem(hDlg, IDC_PREVIEWAREA), 2);
+            EXPECT_EQ(GetScrollPos(hwndV, SB_CTL), 0);
+            SendMessage(hDlg, WM_COMMAND, IDC_PREVIEWVIEWPAGE, 0);
+            EXPECT_FALSE(IsWindowVisible(hwndV));
+            SendMessage(hDlg, WM_COMMAND, IDC_PREVIEWPRINT, 0);
+            std::rename((m_dir + "/invoice.pdf").c_str(), (m_dir + "/first.pdf").c_str());
+            SendMessage(hDlg, WM_COMMAND, IDC_PREVIEWPRINT, 0);
+            EXPECT_EQ(GetFocus(), GetDlgItem(hDlg, IDC_PREVIEWPRINT));
+            /* Printing ran the abort dialog's loop: close by the button. */
+            SendMessage(hDlg, WM_COMMAND, IDC_PREVIEWCLOSE, 0);
+        },
+    });
+    EXPECT_EQ(ReportInvoice(hwndFrame, req, REPORT_PREVIEW, "Harrow & Finch", FALSE), 1);
+    LocalUnlock(m_hInvoice);
+    EXPECT_EQ(StepsLeft(), 0u);
+    EXPECT_TRUE(Boxes().empty()) << Boxes()[0].text;
+    /* Printed twice from the preview: the same two pages each time. */
+    for (const char* name : {"first.pdf", "invoice.pdf"}) {
+        std::string text = PdfText(m_dir + "/" + name);
+        EXPECT_NE(text.find("Invoice Detail"), std::string::npos) << name;
+        EXPECT_NE(text.find("Invoice Total"), std::string::npos) << name;
+    }
 }
 
 } // namespace
