@@ -52,11 +52,7 @@ endfunction()
 
 # The highest rank a library of the given rank may link.
 function(cx_layer_limit rank out)
-  if(rank EQUAL 80)
-    set(${out} 60 PARENT_SCOPE)
-  else()
-    set(${out} ${rank} PARENT_SCOPE)
-  endif()
+  set(${out} ${rank} PARENT_SCOPE)
 endfunction()
 
 # cx_direct_links(TARGET OUT): the cx_ targets a target links, directly,
