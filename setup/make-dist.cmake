@@ -21,11 +21,7 @@ if(NOT rc EQUAL 0)
 endif()
 file(REMOVE_RECURSE ${work})
 
-set(programs ${BIN}/cardinex)
-if(EXISTS ${BIN}/setup)
-  list(APPEND programs ${BIN}/setup)
-endif()
-file(COPY ${programs} DESTINATION ${OUT}
+file(COPY ${BIN}/cardinex ${BIN}/setup DESTINATION ${OUT}
      FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 file(COPY_FILE ${BIN}/cardinex.hlp ${OUT}/CARDINEX.HLP)
 file(COPY_FILE ${README} ${OUT}/README.TXT)
