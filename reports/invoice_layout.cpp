@@ -746,6 +746,12 @@ BOOL LayoutInvoice(HDC hic, const INVOICEPRINT* pPrint, HGLOBAL* phPages, int* p
         return FALSE;
     }
     l.nPageNumber = 1;
+    /* The records are read with their databases open, not opened again
+    ** for every read. */
+    const SHORT aSlots[] = {SLOT_PAID, SLOT_CLI, SLOT_GEN};
+    BOOL abOpened[3];
+    for (int i = 0; i < 3; i++)
+        abOpened[i] = dbv_Open(aSlots[i]) == DBV_OK;
     ReadGroups(&l);
     LayOutInvoicePages(&l);
     HFONT hFont17 = 0;
@@ -753,6 +759,9 @@ BOOL LayoutInvoice(HDC hic, const INVOICEPRINT* pPrint, HGLOBAL* phPages, int* p
         hFont17 = GetReportFont(hic, REPORT_FONT_17CPI, "Courier 17cpi");
         LayOutDetail(&l, hFont17);
     }
+    for (int i = 0; i < 3; i++)
+        if (abOpened[i])
+            dbv_Close(aSlots[i]);
     BOOL bOk = LayoutFinish(&l.pages, phPages, pnPages);
     DeleteObject(hFont10);
     if (hFont17)
