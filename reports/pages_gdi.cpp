@@ -13,6 +13,7 @@
 #include "reports/pages_gdi.h"
 
 #include "platform/gdi.h"
+#include "platform/geometry.h"
 #include "platform/memory.h"
 #include "platform/metafile.h"
 #include "platform/print.h"
@@ -221,4 +222,37 @@ BOOL LayoutFinish(REPORTPAGES* pPages, HGLOBAL* phPages, int* pnPages)
     pPages->hPages = 0;
     pPages->nPages = 0;
     return TRUE;
+}
+
+/* ---- The preview's page ---------------------------------------------------- */
+
+void DrawPreviewPage(HDC hdc, HMETAFILE hmf, LONG lWidth, LONG lHeight, BOOL bActualSize, int nOriginX, int nOriginY,
+                     const RECT* prc)
+{
+    SaveDC(hdc);
+    if (bActualSize) {
+        FillRect(hdc, prc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        SetLogTwipsMapMode(hdc);
+        SetViewportOrg(hdc, nOriginX, nOriginY);
+        PlayMetaFile(hdc, hmf);
+        RestoreDC(hdc, -1);
+        return;
+    }
+    FillRect(hdc, prc, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+    int nPageX, nPageY;
+    PreviewPagePixels(lWidth, lHeight, GetDeviceCaps(hdc, LOGPIXELSX), GetDeviceCaps(hdc, LOGPIXELSY), &nPageX,
+                      &nPageY);
+    RECT rcPage;
+    PreviewWholePageRect(prc->right - prc->left, prc->bottom - prc->top, nPageX, nPageY, &rcPage);
+    OffsetRect(&rcPage, prc->left, prc->top);
+    FrameRect(hdc, &rcPage, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    InflateRect(&rcPage, -2, -2);
+    FillRect(hdc, &rcPage, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    IntersectClipRect(hdc, rcPage.left, rcPage.top, rcPage.right, rcPage.bottom);
+    SetMapMode(hdc, MM_ANISOTROPIC);
+    SetWindowExt(hdc, static_cast<int>(lWidth), static_cast<int>(lHeight));
+    SetViewportExt(hdc, rcPage.right - rcPage.left, rcPage.bottom - rcPage.top);
+    SetViewportOrg(hdc, rcPage.left, rcPage.top);
+    PlayMetaFile(hdc, hmf);
+    RestoreDC(hdc, -1);
 }

@@ -67,3 +67,13 @@ void LayoutAbort(REPORTPAGES* pPages);
 
 /* Deletes the pages of a page array and the array. */
 void DeletePageArray(HGLOBAL hPages, int nPages);
+
+/* Draws a page picture for the preview into the area rc of hdc (a screen
+** or a bitmap of one): at its actual size (bActualSize) on white, in the
+** screen's twips with the origin (pixels, 0 or negative) as viewport
+** origin; else whole, framed in black and centred on grey, scaled to fill
+** the area's width or height. The picture is played straight at the scale
+** shown, so that its text is drawn by the screen's fonts at that size and
+** stays sharp at any size and screen scale. */
+void DrawPreviewPage(HDC hdc, HMETAFILE hmf, LONG lWidth, LONG lHeight, BOOL bActualSize, int nOriginX, int nOriginY,
+                     const RECT* prc);

@@ -6,11 +6,8 @@
 ** record's handle in its window word and answers its five private
 ** messages; the dialog turns its buttons into those messages.
 **
-** Whole page: the page is played straight into the area's page rectangle,
-** scaled from twips to that rectangle, so that text is drawn by the screen's
-** own fonts at the scale shown and stays sharp at any size or screen
-** scale. Actual size: the page is played in the screen's twips with the
-** scroll origin as viewport origin, one inch per scroll step.
+** The page itself is drawn by DrawPreviewPage (pages_gdi.h); at actual
+** size one scroll step is one inch of the screen.
 */
 #include "reports/preview.h"
 
@@ -163,30 +160,8 @@ static void AreaPaint(HWND hwnd)
     RECT rc;
     GetClientRect(hwnd, &rc);
     if (pRec) {
-        HMETAFILE hmf = PageOf(pRec, pRec->nCurrent);
-        SaveDC(hdc);
-        if (pRec->nZoom == PREVIEW_ACTUALSIZE) {
-            FillRect(hdc, &rc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-            SetLogTwipsMapMode(hdc);
-            SetViewportOrg(hdc, pRec->nOriginX, pRec->nOriginY);
-            PlayMetaFile(hdc, hmf);
-        } else {
-            FillRect(hdc, &rc, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
-            int nPageX, nPageY;
-            PreviewPagePixels(pRec->lWidth, pRec->lHeight, pRec->nPixelsX, pRec->nPixelsY, &nPageX, &nPageY);
-            RECT rcPage;
-            PreviewWholePageRect(rc.right, rc.bottom, nPageX, nPageY, &rcPage);
-            FrameRect(hdc, &rcPage, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-            InflateRect(&rcPage, -2, -2);
-            FillRect(hdc, &rcPage, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-            IntersectClipRect(hdc, rcPage.left, rcPage.top, rcPage.right, rcPage.bottom);
-            SetMapMode(hdc, MM_ANISOTROPIC);
-            SetWindowExt(hdc, static_cast<int>(pRec->lWidth), static_cast<int>(pRec->lHeight));
-            SetViewportExt(hdc, rcPage.right - rcPage.left, rcPage.bottom - rcPage.top);
-            SetViewportOrg(hdc, rcPage.left, rcPage.top);
-            PlayMetaFile(hdc, hmf);
-        }
-        RestoreDC(hdc, -1);
+        DrawPreviewPage(hdc, PageOf(pRec, pRec->nCurrent), pRec->lWidth, pRec->lHeight, pRec->nZoom == PREVIEW_ACTUALSIZE,
+                        pRec->nOriginX, pRec->nOriginY, &rc);
         LocalUnlock(h);
     }
     if (GetFocus() == hwnd)
