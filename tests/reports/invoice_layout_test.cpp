@@ -242,13 +242,20 @@ TEST_F(InvoiceLayout, LongTextsWrapBreakPagesAndStayInsideThePrintableArea)
         comment += "charges ";
     comment.resize(479);
     for (int i = 0; i < 12; i++)
-        t.groups.push_back({comment, 999999999, 999999999, FALSE, FALSE, 0, {}});
-    Lay(t, FALSE, 150, 100, 100);
+        t.groups.push_back({comment, 999999999, 999999999, FALSE, FALSE, 0,
+                            {{RT_TIMEFORM, 999999999, 59999, std::string(20, 'P'), comment},
+                             {RT_EXPENSEFORM, 999999999, 0, std::string(20, 'Q'), comment}}});
+    Lay(t, TRUE, 150, 100, 100);
     ASSERT_GE(m_out.nPages, 2);
     ExpectInsidePrintableArea(m_out);
     int nBottom = static_cast<int>(m_out.m.lHeight) - (1440 - m_out.m.ptOffset.y);
     int nTop = 1440 - m_out.m.ptOffset.y;
-    for (int i = 1; i < m_out.nPages; i++) {
+    int nInvoicePages = 0;
+    while (nInvoicePages < m_out.nPages && !m_out.pages[nInvoicePages].Find("Invoice Detail"))
+        nInvoicePages++;
+    ASSERT_GE(nInvoicePages, 2);
+    ASSERT_LT(nInvoicePages, m_out.nPages) << "the detail report follows";
+    for (int i = 1; i < nInvoicePages; i++) {
         const DrawnPage& p = m_out.pages[i];
         ASSERT_FALSE(p.texts.empty());
         EXPECT_EQ(p.texts[0].text, t.client);
@@ -259,9 +266,12 @@ TEST_F(InvoiceLayout, LongTextsWrapBreakPagesAndStayInsideThePrintableArea)
     }
     /* Each description stays whole on one page: every line ends at the
     ** last usable y or above. */
-    for (const DrawnPage& p : m_out.pages)
-        for (const DrawnText& text : p.texts)
+    for (int i = 0; i < nInvoicePages; i++)
+        for (const DrawnText& text : m_out.pages[i].texts)
             EXPECT_LE(text.y + m_out.h, nBottom) << text.text;
+    /* The detail pages are numbered 1, 2, ... again. */
+    for (int i = nInvoicePages; i < m_out.nPages; i++)
+        EXPECT_EQ(m_out.pages[i].texts[1].text, std::to_string(i - nInvoicePages + 1));
     EXPECT_NE(m_out.pages[0].Find("$ 9,999,999.99 "), nullptr);
     /* A description is wrapped at 4 + (K - L - 288) / a characters. */
     const DrawnText* first = m_out.pages[0].Find("charges", true);
