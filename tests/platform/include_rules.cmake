@@ -1,7 +1,9 @@
 # Checks the include rules between the program and its platform:
 #   1. outside platform/ and tests/, code includes only the public headers at
 #      the top of platform/, never platform/core/ or platform/win/;
-#   2. Qt headers are included only in platform/win/ (and in tests);
+#   2. Qt headers are included only in platform/win/ (and in tests, and in
+#      the raw references of benchmarks, bench/*/*_reference.cpp, which
+#      measure Qt itself beside our code);
 #   3. the public headers and the core never include platform/win/.
 # Run as a test: cmake -DROOT=<source tree> -P include_rules.cmake
 if(NOT ROOT)
@@ -35,7 +37,8 @@ foreach(rel ${sources})
     elseif(name MATCHES "^platform/(core|win)/")
       list(APPEND faults "${rel}: includes ${name}, but code outside the platform includes only its public headers (platform/*.h)")
     endif()
-    if(name MATCHES "^Q[A-Za-z0-9]*$" OR name MATCHES "^Qt[A-Za-z0-9]*/")
+    if((name MATCHES "^Q[A-Za-z0-9]*$" OR name MATCHES "^Qt[A-Za-z0-9]*/")
+       AND NOT rel MATCHES "^bench/[^/]+/[^/]*_reference\\.cpp$")
       list(APPEND faults "${rel}: includes <${name}>, but only platform/win/ includes Qt")
     endif()
   endforeach()
