@@ -65,6 +65,9 @@ struct INVOICESTATE {
     HWND hwndWips;                /* the Work In Process list (list 257) */
     HWND hwndItems;               /* the Invoice Items list (list 1537) */
     HWND hwndTotal;               /* the total bar ("CP") */
+    SIZE sizeNatural;             /* the body's size as its template gives it */
+    LONG lOldItemsProc;           /* the lists' own procedures, put back when */
+    LONG lOldWipsProc;            /* the body ends */
 };
 
 /*

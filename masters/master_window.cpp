@@ -9,6 +9,7 @@
 */
 #include "masters/master_window.h"
 
+#include "billing/invoice.h"
 #include "kit/commands.h"
 #include "kit/dialog_window.h"
 #include "kit/frame_link.h"
@@ -590,6 +591,19 @@ void OpenSelected(MASTERSTATE* ps)
             break;
 }
 
+/* F6 (command 109) in the client window: the invoice window of the first
+** selected client, until the Work Forms drawer offers its own. */
+void MakeInvoiceOfSelected(HWND hwnd, MASTERSTATE* ps)
+{
+    RecordViewSelections(ps);
+    std::vector<std::string> names = MarkedNames(ps->pKind->wListType);
+    if (names.empty()) {
+        MessageBeep(0);
+        return;
+    }
+    MakeInvoiceForClient(hwnd, names.front().c_str());
+}
+
 void SetAllMarks(HWND, MASTERSTATE* ps, SHORT op)
 {
     dbv_SetSelection(op, 0, 0, ps->pKind->wListType);
@@ -636,6 +650,10 @@ void MasterCommand(HWND hwnd, const MASTERKIND* k, WPARAM wCommand)
     case IDM_IMPORT:
     case IDM_EXPORT:
         ShowNotAvailable(hwnd, k->pszImport);
+        break;
+    case IDM_MAKEINVOICE:
+        if (k->nKind == DLGKIND_CLIENT)
+            MakeInvoiceOfSelected(hwnd, ps);
         break;
     case IDM_SELECTALL:
         SetAllMarks(hwnd, ps, SEL_SELECTALL);

@@ -19,6 +19,7 @@
 #include "platform/window.h"
 #include "resources/ids/app.h"
 #include "shell/frame.h"
+#include "billing/invoice_window.h"
 #include "forms/timer.h"
 #include "kit/dialog_window.h"
 #include "kit/globals.h"
@@ -72,7 +73,7 @@ static const CLASSDEF aClasses[] = {
     /* 16 */ {IDS_FOLDERCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 2, ICON_NONE, nullptr, "The folder"}, /* "CH" folder */
     /* 17 */ {IDS_PINBOARDCLASS, PINBOARDWNDPROC, CS_HREDRAW | CS_VREDRAW, NAV_EXTRA, ICON_NONE, nullptr, "The pin board"}, /* "CI" pin board */
     /* 18 */ {IDS_FORMCLASS, MDIDLGWNDPROC, 0, 2, ICON_APPLICATION, nullptr, "The work form"}, /* "CJ" dialog window */
-    /* 19 */ {IDS_INVOICECLASS, PLACEHOLDERWNDPROC, 0, 4, ICON_RESOURCE, "II", "The invoice window"}, /* "CK" invoice window */
+    /* 19 */ {IDS_INVOICECLASS, INVOICEWNDPROC, 0, INVOICEWND_EXTRA, ICON_RESOURCE, "II", "The invoice window"}, /* "CK" invoice window */
     /* 20 */ {IDS_PREVIEWCLASS, PREVIEWWNDPROC, 0, 2, ICON_NONE, nullptr, "Print preview"}, /* "CM" print preview */
     /* 21 */ {IDS_SWATCHCLASS, PLACEHOLDERWNDPROC, 0, 4, ICON_NONE, nullptr, "The colour swatch"}, /* "CN" colour swatch */
     /* 22 */ {IDS_INVOICETOTALCLASS, INVOICETOTALWNDPROC, 0, 2, ICON_NONE, nullptr, "The invoice total"}, /* "CP" invoice total */
