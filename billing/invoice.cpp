@@ -14,7 +14,6 @@
 #include "billing/invoice.h"
 
 #include "billing/billing_profile.h"
-#include "billing/invoice_pending.h"
 #include "billing/piping.h"
 #include "billing/totals.h"
 #include "billing/invoice_window.h"
@@ -36,6 +35,7 @@
 #include "platform/message_box.h"
 #include "platform/strings.h"
 #include "platform/window.h"
+#include "reports/invoice_layout.h"
 #include "resources/ids/app.h"
 #include "store/access.h"
 #include "store/block_bytes.h"

@@ -24,6 +24,7 @@
 #include "store/keylist.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/input.h"
+#include "tests/support/screen.h"
 #include "tests/support/windows.h"
 
 #include <algorithm>
@@ -389,6 +390,44 @@ TEST_F(InvoiceWindow, ADoubleClickedItemIsEditedAndTheTotalFollows)
     EXPECT_EQ(caption, "Save Invoice Item");
     EXPECT_EQ(WindowText(GetDlgItem(Body(hwnd), IDC_INV_TOTAL)), "$ 35.00 ");
     EXPECT_EQ(ItemDescriptions(), (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(InvoiceWindow, ThePreviewOfADraftShowsItsTotalsAndLeavesItInProcess)
+{
+    std::vector<LONG> forms = FileForms(2);
+    LONG lItem = MakeItem(0, "Audit work", 12500, forms[0]);
+    MakeItem(1, "Review", 7500, forms[1]);
+    HWND hwnd = OpenInvoice();
+    ASSERT_TRUE(hwnd);
+    SHORT nReadMeanwhile = -1;
+    std::string previewCaption;
+    ArmScript({[](HWND hOptions) { SendMessage(hOptions, WM_COMMAND, 390, MAKELPARAM(GetDlgItem(hOptions, 390), BN_CLICKED)); },
+               [&](HWND hPreview) {
+                   /* While the draft is shown its items are attached to it. */
+                   previewCaption = WindowText(hPreview);
+                   HLOCAL h = LocalAlloc(LHND, sizeof(REQINVOICEITEM));
+                   auto* p = static_cast<REQINVOICEITEM*>(LocalLock(h));
+                   p->h.nCode = RQ_WIPITEM;
+                   p->h.lAddress = lItem;
+                   p->h.hComment = -1;
+                   LocalUnlock(h);
+                   nReadMeanwhile = dbv_Read(h);
+                   LocalFree(h);
+                   SaveWindowImage(hPreview, "shots/invoice_preview.png");
+                   PressKey(hPreview, VK_ESCAPE);
+               }});
+    ClickButton(hwnd, IDC_INV_PRINT);
+    EXPECT_EQ(StepsLeft(), 0u);
+    EXPECT_FALSE(previewCaption.empty());
+    EXPECT_EQ(nReadMeanwhile, DBV_NOTFOUND) << "the item is not among the items in process";
+    /* Afterwards: the invoice stored with its totals, its items back in process. */
+    EXPECT_TRUE(IsWindow(hwnd));
+    STOREDINVOICE stored = ReadInvoiceInProcess();
+    ASSERT_TRUE(stored.bFound);
+    EXPECT_EQ(stored.rec.lAmount, 20000);
+    EXPECT_EQ(SendMessage(Items(hwnd), LB_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(ItemDescriptions(), (std::vector<std::string>{"Audit work", "Review"}));
+    EXPECT_EQ(GetFocus(), GetDlgItem(Body(hwnd), IDOK));
 }
 
 } // namespace
