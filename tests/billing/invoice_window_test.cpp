@@ -72,7 +72,8 @@ TEST_F(InvoiceWindow, F6OpensTheClientsNewInvoiceAndASecondF6BringsItForward)
     INVOICESTATE* ps = LockInvoiceState(hwnd);
     EXPECT_EQ(std::string(ps->req.rec.szNumber, 8), "00000001");
     EXPECT_EQ(std::string(ps->req.rec.szGreeting), "Dear Ada Lovelace,");
-    EXPECT_EQ(ps->req.rec.lDiscountPercent, 2000);
+    LONG lDiscount = ps->req.rec.lDiscountPercent;   /* packed: copied out first */
+    EXPECT_EQ(lDiscount, 2000);
     char due[9] = {}, invoiced[9] = {};
     std::memcpy(due, ps->req.rec.achDueDate, 8);
     std::memcpy(invoiced, ps->req.rec.achInvoiceDate, 8);
@@ -211,7 +212,8 @@ TEST_F(InvoiceWindow, PipedFormsAreTotalledAndFinalizedIntoTheUnpaidDrawer)
     EXPECT_EQ(CountRecords(DB_FM, RT_INVOICEITEM), 3);
     std::vector<INVOICE> finalized = StoredInvoices();
     ASSERT_EQ(finalized.size(), 1u);
-    EXPECT_EQ(finalized[0].lAmount, 18300);
+    LONG lAmount = finalized[0].lAmount;   /* packed: copied out first */
+    EXPECT_EQ(lAmount, 18300);
     EXPECT_EQ(std::string(finalized[0].szNumber, 8), "00000001");
     EXPECT_EQ(NextNumber(), "00000002");
     EXPECT_TRUE(TakeBoxTexts().empty());
@@ -424,7 +426,8 @@ TEST_F(InvoiceWindow, ThePreviewOfADraftShowsItsTotalsAndLeavesItInProcess)
     EXPECT_TRUE(IsWindow(hwnd));
     STOREDINVOICE stored = ReadInvoiceInProcess();
     ASSERT_TRUE(stored.bFound);
-    EXPECT_EQ(stored.rec.lAmount, 20000);
+    LONG lAmount = stored.rec.lAmount;   /* packed: copied out first */
+    EXPECT_EQ(lAmount, 20000);
     EXPECT_EQ(SendMessage(Items(hwnd), LB_GETCOUNT, 0, 0), 2);
     EXPECT_EQ(ItemDescriptions(), (std::vector<std::string>{"Audit work", "Review"}));
     EXPECT_EQ(GetFocus(), GetDlgItem(Body(hwnd), IDOK));
