@@ -236,7 +236,7 @@ BOOL OfficeLockHold(LPCSTR pszDataDir)
 {
     OfficeLockRelease();
     std::string dir;
-    if (!BackupDirectory(pszDataDir, &dir))
+    if (!BackupDirectory(pszDataDir, &dir) || !BackupIsOfficeFile(dir + "/" + BACKUP_OFFICE_FILE))
         return FALSE;
     int fd = open((dir + "/" + BACKUP_LOCK_FILE).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                   0600);

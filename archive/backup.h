@@ -71,8 +71,9 @@ int BackupOffice(HWND hwnd, LPCSTR pszDataDir, LPCSTR pszArchive, const BACKUPOP
 
 /* Takes the shared office lock on pszDataDir for the rest of the program's
 ** life (a second call moves it to another directory), waiting while a
-** restore holds it. FALSE when the lock file cannot be made (the directory
-** is missing or read-only); the program then runs without it. */
+** restore holds it. FALSE when the directory holds no office or the lock
+** file cannot be made (a read-only directory); the program then runs
+** without it. */
 BOOL OfficeLockHold(LPCSTR pszDataDir);
 void OfficeLockRelease();
 

@@ -8,6 +8,7 @@
 ** billing commands, the sorts) belong to the active document window.
 */
 #include "shell/commands.h"
+#include "archive/backup_dialog.h"
 
 #include "kit/about.h"
 #include "kit/commands.h"
@@ -58,6 +59,7 @@ void SetViewOption(HWND, WPARAM wParam, LPARAM lParam)
 void Security(HWND hwnd, WPARAM, LPARAM) { SecurityDialog(hwnd); }
 void Terminology(HWND hwnd, WPARAM, LPARAM) { TerminologyDialog(hwnd); }
 void ProfileInfo(HWND hwnd, WPARAM, LPARAM) { ProfileInfoDialog(hwnd); }
+void Backup(HWND hwnd, WPARAM, LPARAM) { ExecBackup(hwnd); }
 void ClosingInfo(HWND hwnd, WPARAM, LPARAM) { ClosingInfoDialog(hwnd); }
 void InvoiceInfo(HWND hwnd, WPARAM, LPARAM) { InvoiceInfoDialog(hwnd); }
 void About(HWND hwnd, WPARAM, LPARAM) { ShowAboutDialog(hwnd); }
@@ -122,7 +124,7 @@ const COMMANDROW aCommands[] = {
     {IDM_PINBOARD, SetViewOption, "Pin board"},
     {IDM_ACTLISTBOX, SetViewOption, "List box"},
     /* System. */
-    {IDM_BACKUP, CommandNotAvailable, "Backup"},
+    {IDM_BACKUP, Backup, "Backup"},
     {IDM_RESTORE, CommandNotAvailable, "Restore"},
     {IDM_CLOSEPERIOD, CommandNotAvailable, "Close period"},
     {IDM_TERMINOLOGY, Terminology, "Terminology"},

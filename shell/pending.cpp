@@ -1,19 +1,18 @@
 /*
 ** Entry points of dialogs and services that the program does not have yet
-** (see pending.h). The logon is the real one; the backup says, through the
-** command table, that it is not available.
+** (see pending.h). The logon and the backup are the real ones.
 */
 #include "shell/pending.h"
 
+#include "archive/backup_dialog.h"
 #include "kit/commands.h"
 #include "masters/logon.h"
 #include "shell/commands.h"
 
 int RunBackup(HWND hwndOwner)
 {
-    /* The same answer as the System menu's Backup command. */
-    CommandNotAvailable(hwndOwner, IDM_BACKUP, 0);
-    return 0;
+    /* The System menu's Backup dialog, owned by the launch pad. */
+    return ExecBackup(hwndOwner);
 }
 
 static LOGONPROC pfnLogon = nullptr;

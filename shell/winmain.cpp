@@ -10,6 +10,8 @@
 */
 #include "shell/winmain.h"
 
+#include "archive/backup.h"
+
 #include "forms/units.h"
 #include "platform/message_box.h"
 #include "platform/strings.h"
@@ -120,6 +122,11 @@ HWND InitApplication(HINSTANCE hInstance, int nCmdShow)
     NumberOfMDIChildren = 0;
     GetBackupFlag();
     KitInstallStoreHost();
+    /* The office stays locked against a restore by another program for as
+    ** long as this one runs (archive/backup.h). */
+    char szDataDir[64] = {};
+    GetDataBasePath(szDataDir);
+    OfficeLockHold(szDataDir);
     /* The document windows of every module switch the frame's menu, and
     ** those of the launch pad's items leave it when they end. */
     static const FRAMELINK frameLink = {ActivateMenu, EndToolBarMDIChild};

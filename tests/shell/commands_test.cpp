@@ -10,6 +10,8 @@
 #include "platform/resource.h"
 #include "resources/app.h"
 #include "shell/commands.h"
+#include "platform/window.h"
+#include "tests/support/dialog_script.h"
 
 #include <set>
 #include <string>
@@ -77,14 +79,26 @@ TEST_F(Commands, ACommandWithoutItsModuleSaysSoByName)
         EXPECT_EQ(boxes.shown[0].flags & MB_ICONMASK, MB_ICONEXCLAMATION);
         EXPECT_EQ(boxes.shown[0].flags & MB_TYPEMASK, MB_OK);
     }
-    EXPECT_GE(nMissing, 3) << "backup, restore and close period";
+    EXPECT_GE(nMissing, 2) << "restore and close period";
     EXPECT_EQ(nBeeps, 0);
+}
 
-    /* Backup keeps the words it always had. */
-    boxes.shown.clear();
+TEST_F(Commands, BackupOpensTheBackupDialog)
+{
+    Start();
+    std::string caption;
+    ArmScript({
+        [&](HWND hDlg) {
+            char sz[64] = {};
+            GetWindowText(hDlg, sz, sizeof sz);
+            caption = sz;
+            PostMessage(hDlg, WM_COMMAND, IDCANCEL, 0);
+        },
+    });
     Command(IDM_BACKUP);
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, "Backup is not available in this version of Cardinex.");
+    EXPECT_EQ(StepsLeft(), 0u);
+    EXPECT_EQ(caption, "Backup Cardinex Data");
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 ** context help.
 */
 #include "tests/shell/shell_test_support.h"
+#include "tests/support/dialog_script.h"
+#include "tests/support/input.h"
 
 #include "platform/keys.h"
 #include "platform/message_box.h"
@@ -223,6 +225,30 @@ TEST_F(Frame, TheBackupQuestionComesLastAndCancelKeepsTheProgram)
     while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE))
         bQuit = bQuit || msg.message == WM_QUIT;
     EXPECT_TRUE(bQuit);
+}
+
+TEST_F(Frame, YesAtTheBackupQuestionOpensTheBackupDialogAndTheProgramEnds)
+{
+    WriteSettings("[BackupDefaults]\nModified=1\n");
+    Start();
+    HWND hwnd = hwndFrame;
+    std::string caption;
+    HWND hwndOwner = 0;
+    ArmScript({
+        [&](HWND hDlg) {
+            char sz[64] = {};
+            GetWindowText(hDlg, sz, sizeof sz);
+            caption = sz;
+            hwndOwner = GetWindow(hDlg, GW_OWNER);
+            PostMessage(hDlg, WM_COMMAND, IDCANCEL, 0);
+        },
+    });
+    boxes.answers = {IDYES};
+    SendMessage(hwndFrame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(StepsLeft(), 0u);
+    EXPECT_EQ(caption, "Backup Cardinex Data");
+    EXPECT_EQ(hwndOwner, TopLevelOf(hwndToolBar ? hwndToolBar : hwnd)) << "owned by the launch pad's frame";
+    EXPECT_FALSE(IsWindow(hwnd));
 }
 
 TEST_F(Frame, NoBackupQuestionWhenNothingChanged)

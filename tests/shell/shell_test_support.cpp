@@ -111,6 +111,13 @@ void ShellWindowTest::SetUp()
     setenv("CARDINEX_WINDIR", dir.c_str(), 1);
     PlatformResetProfileCache();
     boxes.fallback = MessageBoxDefaultAnswer;
+    /* The shutdown's backup offer is answered No unless a test answers it:
+    ** its Yes opens the backup dialog, which no test of the frame drives. */
+    boxes.onShow = [this](const ShownBox& b) {
+        if (boxes.answers.empty() && (b.flags & MB_TYPEMASK) == MB_YESNOCANCEL &&
+            b.text.find("Would you like to backup now?") != std::string::npos)
+            boxes.answers.push_back(IDNO);
+    };
     RecordBoxes(&boxes);
     PlatformSetBeepHandler(CountBeep);
     UnitsSetToday(2026, 12, 21);
