@@ -6,9 +6,12 @@
 #include "kit/globals.h"
 #include "kit/memory.h"
 #include "kit/profile.h"
+#include "platform/drives.h"
+#include "platform/files.h"
 #include "store/host.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -17,10 +20,20 @@ HWND FrameOwner()
     return hwndFrame;
 }
 
+/* The settings may name the directory in the DOS style ("C:\CARDINEX\DB\",
+** as the installer's first settings did); the engine opens POSIX paths, so
+** such a name is mapped when its POSIX form fits the caller's buffer. */
 void DataBaseDirectory(LPSTR out, int cch)
 {
     char szPath[50 + 1] = {};
     GetDataBasePath(szPath);
+    char szPosix[CX_MAX_PATH];
+    BOOL bDos = szPath[0] != '/' && (std::strchr(szPath, '\\') || std::strchr(szPath, ':'));
+    if (bDos && PlatformMapDosName(szPath, szPosix, sizeof szPosix) == ERROR_SUCCESS &&
+        std::strlen(szPosix) + 1 < static_cast<size_t>(cch)) {
+        std::snprintf(out, static_cast<size_t>(cch), "%s/", szPosix);
+        return;
+    }
     std::snprintf(out, static_cast<size_t>(cch), "%s", szPath);
 }
 

@@ -5,6 +5,7 @@
 */
 #include "kit/globals.h"
 #include "kit/store_host.h"
+#include "platform/drives.h"
 #include "platform/memory.h"
 #include "platform/profile.h"
 #include "resources/app.h"
@@ -44,6 +45,13 @@ TEST_F(KitStoreHost, TheStoreReachesTheFrameTheDirectoryAndTheBackupFlag)
     WritePrivateProfileString("Database", "Path", "/srv/office/db", "cardinex.ini");
     StoreDataBaseDirectory(dir, sizeof dir);
     EXPECT_STREQ(dir, "/srv/office/db");
+    /* A DOS-style name, as a first installation writes it, reaches the
+    ** engine as the POSIX path of its drive. */
+    PlatformSetDriveRoot('C', "/home/ada");
+    WritePrivateProfileString("Database", "Path", "C:\\CARDINEX\\DB\\", "cardinex.ini");
+    StoreDataBaseDirectory(dir, sizeof dir);
+    EXPECT_STREQ(dir, "/home/ada/CARDINEX/DB/");
+    PlatformSetDriveRoot('C', nullptr);
 
     bBackupFlag = 0;
     WritePrivateProfileString("BackupDefaults", "Modified", "0", "cardinex.ini");
