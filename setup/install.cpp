@@ -590,6 +590,13 @@ int SetupCheckDirectory(SETUPSTATE* ps, LPCSTR pszTyped)
         return 0;
     if (name.size() > 3 && (name.back() == '\\' || name.back() == '/'))
         name.pop_back();
+    /* The program keeps the database directory in 49 characters, as
+    ** written and as the engine opens it. */
+    std::string posixInstall = Posix(name.c_str());
+    if (name.size() + 4 > SETUP_DATABASE_CHARS || posixInstall.size() + 4 > SETUP_DATABASE_CHARS) {
+        SetupMessage(ps->hwndOwner, IDS_SETUP_PATHTOOLONG, MB_OK | MB_ICONEXCLAMATION, name.c_str());
+        return 0;
+    }
     if (!CheckInstallDirectory(ps, name))
         return 0;
 

@@ -27,6 +27,8 @@ constexpr int64_t SETUP_INSTALL_SPACE = 1050000;
 constexpr int64_t SETUP_SETTINGS_SPACE = 1200;
 /* The longest install directory typed. */
 constexpr int SETUP_DIRECTORY_CHARS = 47;
+/* The longest database directory the settings hold (and the engine opens). */
+constexpr size_t SETUP_DATABASE_CHARS = 49;
 /* Each read or write of the transfer moves at most this many bytes. */
 constexpr UINT SETUP_BLOCK = 0x7C00;
 

@@ -44,7 +44,12 @@ protected:
     void SetUp() override
     {
         CxRegisterSetupResources();
-        home = scratch::freshDirectory();
+        /* A short home, since the settings hold the database directory in
+        ** 49 characters; a fresh one for every test. */
+        static int nTest = 0;
+        home = scratch::shortDirectory("cxsetup") + "/" + std::to_string(++nTest);
+        fs::remove_all(home);
+        fs::create_directories(home);
         fs::create_directories(home + "/config");
         setenv("HOME", home.c_str(), 1);
         setenv("CARDINEX_WINDIR", (home + "/config/cardinex").c_str(), 1);
@@ -110,6 +115,15 @@ TEST_F(Install, EveryDirectoryCheckSaysWhatIsWrong)
     EXPECT_FALSE(fs::exists(home + "/NOTYET"));
     EXPECT_EQ(boxes.shown.size(), 0u);
     chmod((home + "/LOCKED").c_str(), 0755);
+}
+
+TEST_F(Install, ADirectoryTooLongForTheSettingsIsRefused)
+{
+    std::string deep = "C:\\" + std::string(40, 'D');
+    EXPECT_EQ(SetupCheckDirectory(&state, deep.c_str()), 0);
+    std::vector<std::string> shown = Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("The directory \"" + deep + "\" is too long", 0), 0u);
 }
 
 TEST_F(Install, FreeSpaceOfExactlyTheLeastIsEnough)
