@@ -47,7 +47,12 @@ protected:
         ASSERT_TRUE(StartOffscreenWindowSystem());
         CxRegisterSetupResources();
         PlatformStartControls();
-        home = scratch::freshDirectory();
+        /* A short home, since the settings hold the database directory in
+        ** 49 characters; a fresh one for every test. */
+        static int nTest = 0;
+        home = scratch::shortDirectory("cxsetup") + "/" + std::to_string(++nTest);
+        fs::remove_all(home);
+        fs::create_directories(home);
         setenv("HOME", home.c_str(), 1);
         setenv("CARDINEX_WINDIR", (home + "/config/cardinex").c_str(), 1);
         setenv("XDG_DATA_HOME", (home + "/share").c_str(), 1);
@@ -205,6 +210,33 @@ TEST_F(Wizard, CancelInTheFirstStepAborts)
     EXPECT_EQ(Shown(), std::vector<std::string>{"Cardinex installation has been aborted."});
     EXPECT_FALSE(IsWindow(hwndBackdrop));
     EXPECT_FALSE(fs::exists(home + "/CARDINEX"));
+}
+
+TEST_F(Wizard, SkippingEveryChoiceInstallsAProgramThatStarts)
+{
+    hwndBackdrop = SetupCreateBackdrop();
+    Pump();
+    boxes.answers = {IDYES};
+    Press(IDOK);                                   /* the default directory, created */
+    ASSERT_EQ(Caption(), "Company Information");
+    Press(IDCANCEL);
+    ASSERT_EQ(Caption(), "Terminology");
+    Press(IDCANCEL);
+    ASSERT_EQ(Caption(), "Password");
+    Press(IDCANCEL);                               /* no password: protection stays off */
+    ASSERT_EQ(Caption(), "Desktop Menu");
+    Press(IDCANCEL);                               /* no menu entries */
+    std::vector<std::string> shown = Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].rfind("Cardinex installation is now complete.  Please fill out", 0), 0u);
+    EXPECT_FALSE(fs::exists(home + "/share/applications/cardinex.desktop"));
+
+    /* The installed program starts on what was installed: it logs on,
+    ** paints its frame and ends. */
+    std::string command = "cd / && env -u CX_TEST_TMP HOME='" + home + "' CARDINEX_WINDIR='" + home +
+                          "/config/cardinex' QT_QPA_PLATFORM=offscreen CARDINEX_QUIT_AFTER_PAINT=1 timeout 60 '" +
+                          home + "/CARDINEX/cardinex' >'" + home + "/run.log' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << scratch::readFile(home + "/run.log");
 }
 
 } // namespace
