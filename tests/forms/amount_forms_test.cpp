@@ -40,8 +40,15 @@ TEST_F(AmountForms, ANewExpenseTakesItsActivitysExpenseAmount)
     };
     for (const auto& c : cases) {
         HLOCAL h = NewFormBlock(RQ_NEWEXPENSEFORM, "Acme", "Baker\tAnn", c.activity, "Phase 1");
+        /* The comments a new form brings along (its activity's notes). */
+        HLOCAL hNotes = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, COMMENT_BLOCK);
+        std::strcpy(static_cast<char*>(LocalLock(hNotes)), "Copy shop receipts");
+        LocalUnlock(hNotes);
+        static_cast<REQMEMBER*>(LocalLock(h))->hComment = static_cast<SHORT>(hNotes);
+        LocalUnlock(h);
         ArmScript({
             [&c](HWND hDlg) {
+                EXPECT_EQ(ItemText(hDlg, IDC_COMMENTS), "Copy shop receipts");
                 EXPECT_EQ(ItemText(hDlg, IDC_EXPENSE_AMOUNT), c.amount);
                 EXPECT_EQ(ItemText(hDlg, IDC_FORM_CLIENT), "Acme");
                 EXPECT_EQ(ItemText(hDlg, IDC_FORM_PROFESSIONAL), "Baker, Ann");
@@ -60,6 +67,7 @@ TEST_F(AmountForms, ANewExpenseTakesItsActivitysExpenseAmount)
         EXPECT_EQ(+rec.lAmount, c.stored);
         EXPECT_EQ(+rec.bTaxable, 1);
         EXPECT_EQ(std::string(rec.achFromDate, 8), "20240315");
+        EXPECT_EQ(CommentsOf(hStored), "Copy shop receipts");
         FreeForm(hStored);
         FreeForm(h);
     }

@@ -107,8 +107,10 @@ TEST_F(TimeForm, ChoosingABillingOptionLoadsThatRecordsDefaults)
     AddActivity("Audit", 6000, 30, ROUND_NEAREST_QUARTER, 0, 0);
     HLOCAL h = NewFormBlock(RQ_NEWTIMEFORM, "Acme", "Baker\tAnn", "Audit");
     ArmScript({
-        [](HWND hDlg) { ClickItem(hDlg, IDC_FORM_PROFESSIONAL); },
+        /* The arrow keys move through the options as clicks do. */
+        [](HWND hDlg) { PressKey(hDlg, VK_DOWN); },
         [](HWND hDlg) {
+            EXPECT_TRUE(IsDlgButtonChecked(hDlg, IDC_FORM_PROFESSIONAL));
             EXPECT_EQ(ItemText(hDlg, IDC_TIME_RATE), "100.00");
             EXPECT_EQ(ItemText(hDlg, IDC_TIME_ROUNDING), "None");
             ClickItem(hDlg, IDC_FORM_ACTIVITY);
@@ -142,6 +144,28 @@ TEST_F(TimeForm, ChoosingABillingOptionLoadsThatRecordsDefaults)
     EXPECT_EQ(+rec.nMinimumBillable, 30);
     EXPECT_EQ(char(rec.cRateSource), 'A');
     EXPECT_EQ(Setting("FormDefaults", "TimeFormProfile"), "4");
+    FreeForm(h);
+}
+
+TEST_F(TimeForm, AnOptionWhoseRecordCannotBeReadKeepsTheValuesShown)
+{
+    AddClient("Acme", 7500, 15, ROUND_UP_HOUR, 0);
+    HLOCAL h = NewFormBlock(RQ_NEWTIMEFORM, "Acme", "Gone\tNot", "Deleted");
+    ArmScript({
+        [](HWND hDlg) { ClickItem(hDlg, IDC_FORM_PROFESSIONAL); },
+        [](HWND hDlg) { ClickItem(hDlg, IDC_FORM_ACTIVITY); },
+        [](HWND hDlg) {
+            EXPECT_TRUE(IsDlgButtonChecked(hDlg, IDC_FORM_ACTIVITY));
+            EXPECT_EQ(ItemText(hDlg, IDC_TIME_RATE), "75.00");
+            EXPECT_EQ(ItemText(hDlg, IDC_TIME_ROUNDING), "Up to hr");
+            EXPECT_EQ(ItemText(hDlg, IDC_TIME_MINIMUM), "00:15");
+            PressKey(hDlg, VK_RETURN);
+        },
+    });
+    EXPECT_EQ(RunWorkFormDialog(0, h, FORM_NEW), 1);
+    EXPECT_TRUE(boxes.empty()) << "a record not found is no error to report";
+    EXPECT_EQ(+RecordOf(h).lRate, 7500);
+    EXPECT_EQ(char(RecordOf(h).cRateSource), 'A');
     FreeForm(h);
 }
 
