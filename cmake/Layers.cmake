@@ -10,7 +10,8 @@
 # cx_layer_of(TARGET OUT): the layer's rank of a cx_ library, or "" when the
 # library has no layer yet. Ranks: platform core 10, platform window system
 # 20, resources 30, record engine 40, data store and archive codec 45, the
-# shared units 48 (the dates, durations and amounts of the forms and the
+# shared units 48 (the dates, durations and amounts of the forms, the billable
+# amount and calculator of the forms, and the
 # text forms of money and dates, which every window above the store shows,
 # and the arithmetic of invoices, which tools and tables of cases call),
 # application kit 50, features (and the tools' own libraries, which use the
