@@ -202,6 +202,29 @@ TEST_F(AmountForms, TheCalculatorsResultBecomesTheAmount)
     }
 }
 
+TEST_F(AmountForms, TheCalculatorsKeysAnswerTheirCharacters)
+{
+    AddClient("Acme", 0, 0, 0, 0);
+    HLOCAL h = NewFormBlock(RQ_NEWEXPENSEFORM, "Acme", "", "");
+    std::string sDisplay, sAmount;
+    ArmScript({
+        [](HWND hDlg) { PressKey(hDlg, 'L', RAW_ALT); },
+        [](HWND hCalc) { TypeText(hCalc, "12+3.5*2="); },
+        [&sDisplay](HWND hCalc) {
+            sDisplay = ItemText(hCalc, IDC_CALC_DISPLAY);
+            PressKey(hCalc, VK_RETURN);
+        },
+        [&sAmount](HWND hDlg) {
+            sAmount = ItemText(hDlg, IDC_EXPENSE_AMOUNT);
+            PressKey(hDlg, VK_ESCAPE);
+        },
+    });
+    EXPECT_EQ(RunWorkFormDialog(0, h, FORM_NEW), 0);
+    EXPECT_EQ(sDisplay, "  31.00") << "operations apply in the order typed";
+    EXPECT_EQ(sAmount, "  31.00");
+    FreeForm(h);
+}
+
 TEST_F(AmountForms, AFixedChargeTakesTheAmountOfItsBillingOption)
 {
     AddClient("Acme", 0, 0, 0, 25000);

@@ -20,6 +20,7 @@
 #include "platform/memory.h"
 #include "platform/profile.h"
 #include "platform/window.h"
+#include "store/access.h"
 #include "tests/forms/form_fixture.h"
 
 namespace {
@@ -373,6 +374,51 @@ TEST_F(TimeForm, AStoredFormIsUpdatedOnlyWhenItChangedAndCancelKeepsItsBlock)
     EXPECT_EQ(CommentsOf(hStored), "First draft");
     FreeForm(hStored);
     EXPECT_EQ(NewForms(), 1);
+}
+
+TEST_F(TimeForm, AFiledFormIsEditedInItsClientsFolder)
+{
+    AddClient("Acme", 7500, 0, ROUND_NONE, 0);
+    HLOCAL hFolder = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, REQPLAIN_RECORD + sizeof(FOLDER));
+    auto* pFolder = static_cast<BYTE*>(LocalLock(hFolder));
+    reinterpret_cast<REQPLAIN*>(pFolder)->nCode = RQ_WIPFOLDER;
+    std::strcpy(reinterpret_cast<FOLDER*>(pFolder + REQPLAIN_RECORD)->szName, "Acme");
+    LocalUnlock(hFolder);
+    ASSERT_EQ(dbv_Write(hFolder), DBV_OK);
+    LocalFree(hFolder);
+    HLOCAL h = NewFormBlock(RQ_WIPTIMEFORM, "Acme", "", "");
+    auto* p = static_cast<REQTIMEFORM*>(LocalLock(h));
+    std::strcpy(p->h.szOwner, "Acme");
+    p->rec.lRate = 7500;
+    p->rec.lHours = 60;
+    p->rec.lBillableHours = 60;
+    p->rec.cRateSource = 'C';
+    std::memcpy(p->rec.achFromDate, "19991231", 8);
+    LocalUnlock(h);
+    ASSERT_EQ(dbv_Write(h), DBV_OK);
+    LONG address = AddressOf(h);
+    FreeForm(h);
+
+    h = ReadForm(RQ_WIPTIMEFORM, address);
+    ArmScript({
+        [](HWND hDlg) {
+            EXPECT_EQ(ItemText(hDlg, IDC_FORM_FROM), "12/31/99");
+            EXPECT_EQ(ItemText(hDlg, IDC_FORM_TO), "") << "an empty stored date stays empty";
+            EXPECT_EQ(ItemText(hDlg, IDC_TIME_AMOUNT), "$75.00");
+            Retype(hDlg, IDC_TIME_HOURS, "1:30");
+        },
+        [](HWND hDlg) { PressKey(hDlg, VK_RETURN); },
+    });
+    EXPECT_EQ(RunWorkFormDialog(0, h, FORM_EXISTING), 1);
+    FreeForm(h);
+    h = ReadForm(RQ_WIPTIMEFORM, address);
+    TIMEFORM rec = RecordOf(h);
+    EXPECT_EQ(+rec.lHours, 90);
+    EXPECT_EQ(+rec.lBillableHours, 90);
+    EXPECT_EQ(Date(rec.achFromDate), "19991231");
+    FreeForm(h);
+    EXPECT_EQ(NewForms(), 0) << "nothing went to the new forms";
+    EXPECT_STREQ(szPrevFromDate, "03/15/24") << "only new forms set the next form's dates";
 }
 
 /* A stand-in timer window: it answers the two questions as the timer does. */
