@@ -78,10 +78,7 @@ static BOOL ExpenseFormInit(HWND hDlg, LPARAM lParam)
     LocalUnlock(hMemDialogData);
     FormSetCents(hDlg, IDC_EXPENSE_AMOUNT, nAmount);
     CheckDlgButton(hDlg, IDC_FORM_TAXABLE, bTaxable ? BST_CHECKED : BST_UNCHECKED);
-    nDlgModified = FALSE;
-    bErrorReported = FALSE;
-    CenterDialogBox(hDlg);
-    PaintCaptionBitMap(hDlg, hbmpExpenseForm);
+    FormOpened(hDlg, hbmpExpenseForm);
     return TRUE;
 }
 
@@ -114,9 +111,7 @@ static BOOL ExpenseFormCommand(HWND hDlg, WPARAM wParam, LPARAM lParam)
 {
     int nID = static_cast<int>(wParam);
     WORD wNotify = HIWORD(lParam);
-    if (wNotify == EN_KILLFOCUS && FormEnding())
-        return TRUE;
-    if (FormDateNotify(hDlg, nID, wNotify))
+    if (FormFieldNotify(hDlg, nID, wNotify))
         return TRUE;
     switch (nID) {
     case IDC_EXPENSE_AMOUNT:

@@ -56,10 +56,7 @@ static BOOL FixedFormInit(HWND hDlg, LPARAM lParam)
     BOOL bFocusSet = FormInitOption(hDlg, FORMDEFAULTS_FIXED, FORMKIND_FIXED);
     FormShowDates(hDlg);
     ShowAmount(hDlg);
-    nDlgModified = FALSE;
-    bErrorReported = FALSE;
-    CenterDialogBox(hDlg);
-    PaintCaptionBitMap(hDlg, hbmpFixedCharge);
+    FormOpened(hDlg, hbmpFixedCharge);
     return !bFocusSet;
 }
 
@@ -83,9 +80,7 @@ static BOOL FixedFormCommand(HWND hDlg, WPARAM wParam, LPARAM lParam)
 {
     int nID = static_cast<int>(wParam);
     WORD wNotify = HIWORD(lParam);
-    if (wNotify == EN_KILLFOCUS && FormEnding())
-        return TRUE;
-    if (FormDateNotify(hDlg, nID, wNotify))
+    if (FormFieldNotify(hDlg, nID, wNotify))
         return TRUE;
     switch (nID) {
     case IDC_FIXED_AMOUNT:

@@ -460,15 +460,25 @@ void FormStoreDatesAndComments(HWND hDlg)
     FormUnlock();
 }
 
-BOOL FormDateNotify(HWND hDlg, int nID, WORD wNotify)
+BOOL FormFieldNotify(HWND hDlg, int nID, WORD wNotify)
 {
+    if (wNotify == EN_KILLFOCUS && bEnding)
+        return TRUE;
     if (nID != IDC_FORM_FROM && nID != IDC_FORM_TO)
         return FALSE;
-    if (wNotify == EN_KILLFOCUS && !FormEnding()) {
+    if (wNotify == EN_KILLFOCUS) {
         char sz[UNITS_DATE_TEXT];
         EditGetDate(sz, GetDlgItem(hDlg, nID));
     }
     return TRUE;
+}
+
+void FormOpened(HWND hDlg, HBITMAP hbm)
+{
+    nDlgModified = FALSE;
+    bErrorReported = FALSE;
+    CenterDialogBox(hDlg);
+    PaintCaptionBitMap(hDlg, hbm);
 }
 
 /* ---- Writing and ending --------------------------------------------------------- */
@@ -515,11 +525,6 @@ void FormEnd(HWND hDlg, int nResult)
     }
     bEnding = TRUE;
     EndDialog(hDlg, nResult);
-}
-
-BOOL FormEnding()
-{
-    return bEnding;
 }
 
 BOOL FormMessage(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam, DWORD dwHelp, HBITMAP hbm)

@@ -120,9 +120,13 @@ T FormNewValue(T old, T value)
     return value;
 }
 
-/* A date field's notification: leaving it normalises the date. TRUE when
-** nID is a date field. */
-BOOL FormDateNotify(HWND hDlg, int nID, WORD wNotify);
+/* The notifications every form dialog treats alike: a field losing the
+** focus while the dialog ends (ignored), and the date fields (leaving one
+** normalises its date). TRUE when handled. */
+BOOL FormFieldNotify(HWND hDlg, int nID, WORD wNotify);
+/* The end of opening a form dialog: nothing changed yet, the latch clear,
+** the dialog centred with its bitmap beside the caption. */
+void FormOpened(HWND hDlg, HBITMAP hbm);
 
 /* "Save" of the expense and fixed-charge forms: both dates, then the amount
 ** (control 232) within 999999.99, each failure sending the focus back to
@@ -137,10 +141,6 @@ BOOL FormWrite();
 /* Ends the dialog: 1 saved, 0 cancelled (the block is put back as it was
 ** when the dialog opened). */
 void FormEnd(HWND hDlg, int nResult);
-
-/* TRUE once FormEnd ended the dialog: fields losing the focus as it goes
-** are neither normalised nor checked. */
-BOOL FormEnding();
 
 /* The answers every form dialog gives alike (focus back to a field, help
 ** context, the caption bitmap, the end of the dialog); TRUE when handled. */

@@ -224,10 +224,7 @@ static BOOL TimeFormInit(HWND hDlg, LPARAM lParam)
     /* 5. The amounts; nothing changed yet. */
     EnableWindow(GetDlgItem(hDlg, IDC_TIME_GETTIMER), FindTimerWindow() != 0);
     ComputeBillableAmount(hDlg);
-    nDlgModified = FALSE;
-    bErrorReported = FALSE;
-    CenterDialogBox(hDlg);
-    PaintCaptionBitMap(hDlg, hbmpTimeForm);
+    FormOpened(hDlg, hbmpTimeForm);
     return !bFocusSet;
 }
 
@@ -237,9 +234,7 @@ static BOOL TimeFormCommand(HWND hDlg, WPARAM wParam, LPARAM lParam)
 {
     int nID = static_cast<int>(wParam);
     WORD wNotify = HIWORD(lParam);
-    if (wNotify == EN_KILLFOCUS && FormEnding())
-        return TRUE;
-    if (FormDateNotify(hDlg, nID, wNotify))
+    if (FormFieldNotify(hDlg, nID, wNotify))
         return TRUE;
     switch (nID) {
     case IDC_TIME_RATE:
