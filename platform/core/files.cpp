@@ -202,7 +202,12 @@ HFILE _lcreat(LPCSTR name, int attribute)
     if (rc != ERROR_SUCCESS)
         return fail(rc);
     mode_t perm = (attribute & CX_ATTR_READONLY) ? 0444 : 0666;
-    return openPath(path, O_RDWR | O_CREAT | O_TRUNC, perm);
+    if (attribute & CX_ATTR_PRIVATE)
+        perm &= 0600;
+    int flags = O_RDWR | O_CREAT | O_TRUNC;
+    if (attribute & CX_ATTR_NEW)
+        flags |= O_EXCL | O_NOFOLLOW;
+    return openPath(path, flags, perm);
 }
 
 UINT _lread(HFILE h, LPVOID buffer, UINT count)
@@ -356,6 +361,21 @@ BOOL DeleteFile(LPCSTR name)
         return refuse(ERROR_ACCESS_DENIED);
     if (unlink(path.c_str()) != 0)
         return refuseErrno(path);
+    return TRUE;
+}
+
+BOOL PlatformReplaceFile(LPCSTR from, LPCSTR to)
+{
+    std::string pathFrom, pathTo;
+    UINT rc = mapFileName(from, pathFrom);
+    if (rc == ERROR_SUCCESS)
+        rc = mapFileName(to, pathTo);
+    if (rc != ERROR_SUCCESS)
+        return refuse(rc);
+    if (isDirectory(pathFrom) || isDirectory(pathTo))
+        return refuse(ERROR_ACCESS_DENIED);
+    if (::rename(pathFrom.c_str(), pathTo.c_str()) != 0)
+        return refuseErrno(pathTo);
     return TRUE;
 }
 

@@ -59,6 +59,11 @@ constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 ** later opens; the handle returned may still write). */
 constexpr int CX_ATTR_NORMAL = 0;
 constexpr int CX_ATTR_READONLY = 1;
+/* Bits that may join them: the file is readable and writable by its owner
+** alone (office data: exports, backups); the name must not exist yet, and a
+** symbolic link of that name is not followed (a temporary file of ours). */
+constexpr int CX_ATTR_PRIVATE = 2;
+constexpr int CX_ATTR_NEW = 4;
 
 /* Seek origins of _llseek. */
 constexpr int FILE_BEGIN = 0;
@@ -106,6 +111,11 @@ UINT PlatformGetLastFileError();
 
 /* Deletes a file (not a directory). */
 BOOL DeleteFile(LPCSTR name);
+
+/* Renames the file `from` to `to` in one step, replacing a file of that
+** name: afterwards `to` is either the old file or the whole new one. Both
+** names must lie on one file system. */
+BOOL PlatformReplaceFile(LPCSTR from, LPCSTR to);
 
 /* Size of a file in bytes; -1 when it does not exist or is not a file. */
 LONG PlatformGetFileSize(LPCSTR name);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -148,6 +149,32 @@ TEST_F(Files, AttributesDirectoriesAndDosStamps)
     struct stat st {};
     ASSERT_EQ(stat((dir + "/CARDINEX/CARDINEX.EXE").c_str(), &st), 0);
     EXPECT_EQ(st.st_mtime, 678070860);
+}
+
+/* A private new file is 0600 whatever the umask, refuses an existing name
+** and a link of that name, and replacing swaps the whole file in. */
+TEST_F(Files, PrivateNewFilesAndReplacing)
+{
+    mode_t old = umask(0);
+    HFILE h = _lcreat("C:\\EXPORT.TMP", CX_ATTR_PRIVATE | CX_ATTR_NEW);
+    umask(old);
+    ASSERT_NE(h, HFILE_ERROR);
+    EXPECT_EQ(_lwrite(h, "new", 3), 3u);
+    EXPECT_EQ(_lclose(h), 0);
+    struct stat st {};
+    ASSERT_EQ(stat((dir + "/EXPORT.TMP").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(_lcreat("C:\\EXPORT.TMP", CX_ATTR_PRIVATE | CX_ATTR_NEW), HFILE_ERROR);
+    ASSERT_EQ(symlink((dir + "/ELSEWHERE").c_str(), (dir + "/LINK.TMP").c_str()), 0);
+    EXPECT_EQ(_lcreat("C:\\LINK.TMP", CX_ATTR_NEW), HFILE_ERROR);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/ELSEWHERE"));
+
+    scratch::writeFile(dir + "/CLIENT.ASC", "old");
+    ASSERT_TRUE(PlatformReplaceFile("C:\\EXPORT.TMP", "C:\\CLIENT.ASC"));
+    EXPECT_EQ(scratch::readFile(dir + "/CLIENT.ASC"), "new");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/EXPORT.TMP"));
+    EXPECT_FALSE(PlatformReplaceFile("C:\\EXPORT.TMP", "C:\\CLIENT.ASC"));
+    EXPECT_EQ(PlatformGetLastFileError(), ERROR_FILE_NOT_FOUND);
 }
 
 } // namespace
