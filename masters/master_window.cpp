@@ -9,6 +9,8 @@
 */
 #include "masters/master_window.h"
 
+#include "archive/export.h"
+#include "archive/import.h"
 #include "billing/invoice.h"
 #include "kit/commands.h"
 #include "kit/dialog_window.h"
@@ -71,7 +73,7 @@ struct MASTERKIND {
     int nVisualWidth, nVisualHeight;  /* default size of the visual view, characters by lines */
     int nListWidth, nListHeight;      /* the same of the list view */
     const UINT* aidmReports;  /* the report commands its menu has, 0 ended */
-    LPCSTR pszImport;         /* what import and export would carry */
+    int nTransferKind;        /* the kind of export and import (TRANSFER_) */
 };
 
 const UINT aClientReports[] = {IDM_WIPREPORT, IDM_CASHRECEIPTS, IDM_CLIENTANALYSIS, IDM_MAILINGLABELS,
@@ -82,16 +84,16 @@ const UINT aActivityReports[] = {IDM_WIPREPORT, 0};
 const MASTERKIND kindClient = {
     DLGKIND_CLIENT, LT_CLIENTS, RQ_CLIENT, SLOT_CLI, REQPLAIN_RECORD + sizeof(CLIENT), IDS_CLIENTDIALOG,
     IDS_CLIENTICON, IDS_CLIENTSCLASS, VIEW_ADDRESSBOOK, IDM_ADDRESSBOOK, IDM_CLILISTBOX, IDS_ADDRESSBOOKCLASS,
-    IDC_ADDRESSBOOK, 100, 10, 54, 18, 25, 15, aClientReports, "Importing and exporting clients"};
+    IDC_ADDRESSBOOK, 100, 10, 54, 18, 25, 15, aClientReports, TRANSFER_CLIENTS};
 const MASTERKIND kindProfessional = {
     DLGKIND_PROFESSIONAL, LT_PROFESSIONALS, RQ_PROFESSIONAL, SLOT_PRO, REQPLAIN_RECORD + sizeof(PROFESSIONAL),
     IDS_PROFESSIONALDIALOG, IDS_PROFESSIONALICON, IDS_PROFESSIONALSCLASS, VIEW_ROLODEX, IDM_ROLODEX,
     IDM_PROLISTBOX, IDS_ROLODEXCLASS, IDC_ROLODEX, 200, 11, 0, 0, 25, 15, aProfessionalReports,
-    "Importing and exporting professionals"};
+    TRANSFER_PROFESSIONALS};
 const MASTERKIND kindActivity = {
     DLGKIND_ACTIVITY, LT_ACTIVITIES, RQ_ACTIVITY, SLOT_ACT, REQPLAIN_RECORD + sizeof(ACTIVITY), IDS_ACTIVITYDIALOG,
     IDS_ACTIVITYICON, IDS_ACTIVITIESCLASS, VIEW_PINBOARD, IDM_PINBOARD, IDM_ACTLISTBOX, IDS_PINBOARDCLASS,
-    IDC_PINBOARD, 300, 12, 35, 15, 35, 15, aActivityReports, "Importing and exporting activities"};
+    IDC_PINBOARD, 300, 12, 35, 15, 35, 15, aActivityReports, TRANSFER_ACTIVITIES};
 
 static_assert(REQPLAIN_RECORD + sizeof(CLIENT) == 506 && REQPLAIN_RECORD + sizeof(PROFESSIONAL) == 288 &&
                   REQPLAIN_RECORD + sizeof(ACTIVITY) == 140,
@@ -534,8 +536,13 @@ void RecordWindowCommand(HWND hwnd, WPARAM wCommand, LPARAM)
             SendMessage(hwndMaster, WM_COMMAND, wCommand, 0);
         return;
     }
-    if (wCommand == IDM_IMPORT || wCommand == IDM_EXPORT) {
-        ShowNotAvailable(hwnd, k->pszImport);
+    if (wCommand == IDM_IMPORT) {
+        ExecImport(hwnd, k->nTransferKind);
+        return;
+    }
+    if (wCommand == IDM_EXPORT) {
+        HWND hwndMaster = FindMasterWindow(k);
+        ExecExport(hwndMaster ? hwndMaster : hwnd, k->nTransferKind);
         return;
     }
     for (const UINT* pidm = k->aidmReports; *pidm; ++pidm)
@@ -648,9 +655,13 @@ void MasterCommand(HWND hwnd, const MASTERKIND* k, WPARAM wCommand)
         CountItems(hwnd, k->wListType);
         break;
     case IDM_IMPORT:
+        UnlockState(hwnd);
+        ExecImport(hwnd, k->nTransferKind);
+        return;
     case IDM_EXPORT:
-        ShowNotAvailable(hwnd, k->pszImport);
-        break;
+        UnlockState(hwnd);
+        ExecExport(hwnd, k->nTransferKind);
+        return;
     case IDM_MAKEINVOICE:
         if (k->nKind == DLGKIND_CLIENT)
             MakeInvoiceOfSelected(hwnd, ps);

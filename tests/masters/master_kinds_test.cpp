@@ -125,10 +125,9 @@ TEST_F(MasterKinds, SelectAllCountAndTheViewsKeepTheSelection)
     EXPECT_EQ(Selected(hwnd), (Names{"Adams", "Carter"}));
     Command(IDM_DESELECTALL);
     EXPECT_TRUE(Selected(hwnd).empty());
-    /* Import, export and the reports say they are not there. */
-    Command(IDM_EXPORT);
+    /* The reports say they are not there. */
     Command(IDM_AGEDTRIALBALANCE);
-    EXPECT_EQ(TakeBoxTexts().size(), 2u);
+    EXPECT_EQ(TakeBoxTexts().size(), 1u);
 }
 
 TEST_F(MasterKinds, SwitchingFromTheRolodexToTheListKeepsTheSelectedProfessionals)
