@@ -396,6 +396,8 @@ static SHORT CheckName(SHORT kind, const char* pName)
     unsigned char ch = static_cast<unsigned char>(pName[0]);
     if (!ch)
         return NAME_BLANK;
+    if (NameHoldsQuote(pName, NAMEKEY_LEN))
+        return NAME_INVALID;
     bool bLetter = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
     bool bDigit = ch >= '0' && ch <= '9';
     if (kind == RECORD_CLIENT && !bLetter && !bDigit)
@@ -486,6 +488,8 @@ static SAVEOUTCOME SaveRecord(HWND hDlg, MDIDLGDATA* pData)
 
     /* 2. The name must be given and begin as the kind asks. */
     SHORT rc = CheckName(kind, f.pName);
+    if (rc == 0 && f.pFirst && NameHoldsQuote(f.pFirst, f.cbFirst))
+        rc = NAME_INVALID;
     if (rc == 0 && pData->nMode == RECORD_OPEN) {
         char szOpening[NAMEKEY_LEN] = {};
         if (pData->hOpeningName) {

@@ -9,6 +9,7 @@
 ** dialog hears of changes to both lists and shows them at once.
 */
 #include "masters/project_dialog.h"
+#include "masters/record_checks.h"
 
 #include "forms/fields.h"
 #include "kit/dialog_window.h"
@@ -222,13 +223,14 @@ void ShowSelected(HWND hDlg)
     SetDefaultButton(hDlg);
 }
 
-/* The trimmed name of the name field; empty shows the blank warning. */
+/* The trimmed name of the name field; empty shows the blank warning, a
+** double quote the invalid-character warning. */
 BOOL TrimmedName(HWND hDlg, LPSTR szName)
 {
     EditGetStrings(szName, PROJECT_NAME_CHARS + 1, GetDlgItem(hDlg, IDC_PRJ_NAME));
-    if (szName[0])
+    if (szName[0] && !NameHoldsQuote(szName, NAMEKEY_LEN))
         return TRUE;
-    Warn(hDlg, LoadText(IDS_BLANK) + ProjectWord());
+    Warn(hDlg, LoadText(szName[0] ? IDS_INVALIDCHAR : IDS_BLANK) + ProjectWord());
     SetFocus(GetDlgItem(hDlg, IDC_PRJ_NAME));
     return FALSE;
 }

@@ -60,3 +60,8 @@ void RecordDisplayName(SHORT nKind, const char* pName, LPSTR pszOut)
         pszOut[NAMEKEY_LEN - 1] = '\0';
     }
 }
+
+BOOL NameHoldsQuote(const char* pName, int cb)
+{
+    return std::memchr(pName, '"', strnlen(pName, static_cast<size_t>(cb))) != nullptr;
+}

@@ -20,3 +20,8 @@ BOOL HasFormsOrInvoices(SHORT nKind, const char* pName);
 /* The name a record is shown by: a professional's display name (last name,
 ** ", ", first name), else the name. pszOut holds 37 bytes. */
 void RecordDisplayName(SHORT nKind, const char* pName, LPSTR pszOut);
+
+/* TRUE when a name (at most cb bytes) holds a double quote. Names travel in
+** export files between double quotes, with no way to write one inside, so
+** the dialogs refuse such a name where it is typed. */
+BOOL NameHoldsQuote(const char* pName, int cb);

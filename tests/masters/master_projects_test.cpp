@@ -80,6 +80,7 @@ TEST_F(MasterProjects, ProjectsOfANewClientFollowItWhenSavedAndDuplicatesAreRefu
                     {[](HWND d) { TypeText(GetDlgItem(d, IDC_PRJ_NAME), "design"); },
                      [&](HWND d) { nDefault = LOWORD(SendMessage(d, DM_GETDEFID, 0, 0)); },
                      [](HWND d) { ClickButton(d, IDC_PRJ_ADD); }},
+                    Enter("The \"Big\" one", IDC_PRJ_ADD),
                     {[](HWND d) { ClickAt(GetDlgItem(d, IDC_PRJ_LIST), 10, 5); },
                      [](HWND d) { SaveWindowImage(d, "shots/project_dialog.png"); },
                      [](HWND d) { ClickButton(d, IDCANCEL); }}}));
@@ -89,7 +90,7 @@ TEST_F(MasterProjects, ProjectsOfANewClientFollowItWhenSavedAndDuplicatesAreRefu
     EXPECT_EQ(caption, "Project");
     EXPECT_EQ(label, "&Project:");
     EXPECT_EQ(nDefault, IDC_PRJ_ADD);
-    EXPECT_EQ(TakeBoxTexts(), (Names{"Cannot add a duplicate Project"}));
+    EXPECT_EQ(TakeBoxTexts(), (Names{"Cannot add a duplicate Project", "Invalid character in Project"}));
     EXPECT_EQ(ProjectsOf(ProvisionalKey(hDlg).c_str()), (Names{"Build", "Design"}));
     Shot("new_client_projects.png");
 

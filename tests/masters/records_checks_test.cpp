@@ -48,6 +48,10 @@ const NameCase kNameCases[] = {
     {RECORD_ACTIVITY, "", "", nullptr, "Cannot add blank Activity"},
     {RECORD_ACTIVITY, "-Prep", "", nullptr, ""},
     {RECORD_ACTIVITY, "RESEARCH", "", "Research", "Cannot add a duplicate Activity"},
+    /* An export file cannot carry a double quote in a name. */
+    {RECORD_CLIENT, "The \"Best\" Co", "", nullptr, "Invalid character in Client"},
+    {RECORD_PROFESSIONAL, "Jones", "\"Al\"", nullptr, "Invalid character in Professional"},
+    {RECORD_ACTIVITY, "Prep \"A\"", "", nullptr, "Invalid character in Activity"},
 };
 
 int NameField(SHORT kind)
