@@ -45,15 +45,44 @@ constexpr size_t NAMES_SHOWN = 10;
 struct KINDINFO {
     WORD wListType;
     SHORT nSlot;
+    WORD wFolderType;      /* the folder list of a level list, 0 for a simple list */
+    UINT idsClass;         /* the class of the window that shows a simple list */
 };
 
 const KINDINFO aKinds[] = {
-    {LT_NEWFORMS, SLOT_NFM},
-    {LT_WIPFORMS, SLOT_WIP},
-    {LT_CLIENTS, SLOT_CLI},
-    {LT_PROFESSIONALS, SLOT_PRO},
-    {LT_ACTIVITIES, SLOT_ACT},
+    {LT_NEWFORMS, SLOT_NFM, LT_NEWFORMFOLDER, 0},
+    {LT_WIPFORMS, SLOT_WIP, LT_WIPFOLDERS, 0},
+    {LT_CLIENTS, SLOT_CLI, 0, IDS_CLIENTSCLASS},
+    {LT_PROFESSIONALS, SLOT_PRO, 0, IDS_PROFESSIONALSCLASS},
+    {LT_ACTIVITIES, SLOT_ACT, 0, IDS_ACTIVITIESCLASS},
 };
+
+/* TRUE when a window of the class is open in the work area. */
+BOOL WindowOfClassOpen(UINT idsClass)
+{
+    if (!hwndMDIClient)
+        return FALSE;
+    char szWanted[24], szClass[24];
+    LoadString(hInst, idsClass, szWanted, sizeof szWanted);
+    for (HWND h = GetWindow(hwndMDIClient, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
+        if (GetClassName(h, szClass, sizeof szClass) && std::strcmp(szClass, szWanted) == 0)
+            return TRUE;
+    return FALSE;
+}
+
+/* Makes sure the kind's list exists for the walk: a master window keeps its
+** list while it is open; without one the list is begun here for the export
+** (TRUE: end it afterwards). A level list's folders are built when needed. */
+BOOL BeginExportList(const KINDINFO& k)
+{
+    if (k.wFolderType) {
+        dbv_BeginList(0, k.wFolderType, 0, SORT_NONE);
+        return FALSE;
+    }
+    if (WindowOfClassOpen(k.idsClass))
+        return FALSE;
+    return dbv_BeginSimpleList(0, 0, k.wListType) != 0;
+}
 
 bool ValidKind(int kind)
 {
@@ -498,9 +527,12 @@ int Exported(HWND hDlg, HWND hwndOwner, LPCSTR pszFile, int kind, BOOL bAll)
             TransferOutInit(out, hFile);
             run.out = out;
             run.hBlock = hBlock;
+            BOOL bListBegun = BeginExportList(k);
             TransferProgressBegin(hDlg, IDC_EXP_PROGRESS, IDS_EXPORTPROGRESS);
             ExportRecords(&run, kind, wListType);
             TransferProgressEnd();
+            if (bListBegun)
+                dbv_EndSimpleList(k.wListType);
             if (!run.bFailed && !run.bCancelled && !TransferOutFlush(out))
                 run.bFailed = TRUE;
         }
