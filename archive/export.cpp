@@ -5,6 +5,7 @@
 #include "archive/export.h"
 
 #include "archive/archive_profile.h"
+#include "archive/transfer_records.h"
 #include "forms/fields.h"
 #include "kit/dialogs.h"
 #include "kit/globals.h"
@@ -35,32 +36,26 @@
 
 namespace {
 
-/* A block that every delivered record fits, with room for a client. */
-constexpr UINT EXPORT_BLOCK = 1024;
 /* The longest file name the dialog takes. */
 constexpr int CCH_FILENAME = 261;
 /* Records left out that the report names; the rest are counted. */
 constexpr size_t NAMES_SHOWN = 10;
 
-struct KINDINFO {
-    WORD wListType;
-    SHORT nSlot;
-    WORD wFolderType;      /* the folder list of a level list, 0 for a simple list */
-    UINT idsClass;         /* the class of the window that shows a simple list */
-};
-
-const KINDINFO aKinds[] = {
-    {LT_NEWFORMS, SLOT_NFM, LT_NEWFORMFOLDER, 0},
-    {LT_WIPFORMS, SLOT_WIP, LT_WIPFOLDERS, 0},
-    {LT_CLIENTS, SLOT_CLI, 0, IDS_CLIENTSCLASS},
-    {LT_PROFESSIONALS, SLOT_PRO, 0, IDS_PROFESSIONALSCLASS},
-    {LT_ACTIVITIES, SLOT_ACT, 0, IDS_ACTIVITIESCLASS},
-};
+/* The class of the window that keeps the list of a kind of master record. */
+UINT ListWindowClass(int kind)
+{
+    switch (kind) {
+    case TRANSFER_CLIENTS: return IDS_CLIENTSCLASS;
+    case TRANSFER_PROFESSIONALS: return IDS_PROFESSIONALSCLASS;
+    case TRANSFER_ACTIVITIES: return IDS_ACTIVITIESCLASS;
+    default: return 0;
+    }
+}
 
 /* TRUE when a window of the class is open in the work area. */
 BOOL WindowOfClassOpen(UINT idsClass)
 {
-    if (!hwndMDIClient)
+    if (!hwndMDIClient || !idsClass)
         return FALSE;
     char szWanted[24], szClass[24];
     LoadString(hInst, idsClass, szWanted, sizeof szWanted);
@@ -68,20 +63,6 @@ BOOL WindowOfClassOpen(UINT idsClass)
         if (GetClassName(h, szClass, sizeof szClass) && std::strcmp(szClass, szWanted) == 0)
             return TRUE;
     return FALSE;
-}
-
-/* Makes sure the kind's list exists for the walk: a master window keeps its
-** list while it is open; without one the list is begun here for the export
-** (TRUE: end it afterwards). A level list's folders are built when needed. */
-BOOL BeginExportList(const KINDINFO& k)
-{
-    if (k.wFolderType) {
-        dbv_BeginList(0, k.wFolderType, 0, SORT_NONE);
-        return FALSE;
-    }
-    if (WindowOfClassOpen(k.idsClass))
-        return FALSE;
-    return dbv_BeginSimpleList(0, 0, k.wListType) != 0;
 }
 
 bool ValidKind(int kind)
@@ -146,131 +127,39 @@ std::string RecordName(const BYTE* pBlock)
     }
 }
 
-/* What one export run keeps. */
-struct EXPORTRUN {
-    HWND hDlg;
-    TRANSFEROUT* out;
-    HLOCAL hBlock;
-    LONG nDone;
-    BOOL bFailed;          /* a write failed */
-    BOOL bCancelled;
-    std::vector<std::string> aLeftOut;
-    LONG nLeftOut;
+/* The records an export leaves out: the first few by name, and a count. */
+struct LEFTOUT {
+    std::vector<std::string> aNames;
+    LONG nCount;
 };
 
-/* Writes one delivered record; FALSE ends the export. */
-BOOL ExportOne(EXPORTRUN* run)
+void NoteLeftOut(void* pContext, const BYTE* pBlock)
 {
-    auto* p = static_cast<BYTE*>(LocalLock(run->hBlock));
-    std::string name = RecordName(p);
-    LocalUnlock(run->hBlock);
-    int rc = ExportRecord(run->hBlock, run->out);
-    if (rc == 0) {
-        run->bFailed = TRUE;
-        return FALSE;
-    }
-    if (rc < 0) {
-        if (run->aLeftOut.size() < NAMES_SHOWN)
-            run->aLeftOut.push_back(name);
-        ++run->nLeftOut;
-    }
-    if (!TransferProgress(++run->nDone)) {
-        run->bCancelled = TRUE;
-        return FALSE;
-    }
-    return TRUE;
+    auto* p = static_cast<LEFTOUT*>(pContext);
+    if (p->aNames.size() < NAMES_SHOWN)
+        p->aNames.push_back(RecordName(pBlock));
+    ++p->nCount;
 }
 
-/* The position of the client's folder among the project owners, -1 for none. */
-LONG ProjectFolderOf(const char* pszClient)
+BOOL ExportProgress(void*, LONG nDone)
 {
-    HGLOBAL hOwners = dbv_BeginList(0, LT_PROJECTOWNERS, 0, SORT_NONE);
-    if (!hOwners)
-        return -1;
-    LONG at = FindClosestKey(hOwners, pszClient, LT_PROJECTOWNERS);
-    if (at >= 0 && KeyLstrcmpi(hOwners, at, pszClient, LT_PROJECTOWNERS) != 0)
-        at = -1;
-    return at;
+    return TransferProgress(nDone);
 }
 
-/* The lines of a client's projects, after the client's line. */
-BOOL ExportProjects(EXPORTRUN* run, const char* pszClient)
+void ReportLeftOut(HWND hDlg, const LEFTOUT& left)
 {
-    LONG folder = ProjectFolderOf(pszClient);
-    if (folder < 0)
-        return TRUE;
-    if (!dbv_BeginList(0, LT_PROJECTS, folder, SORT_NONE))
-        return TRUE;
-    dbv_SetSelection(SEL_SELECTALL, static_cast<SHORT>(folder), 0, LT_PROJECTS);
-    BOOL bGoOn = TRUE;
-    SHORT bMore = dbv_EnumStartSelections(LT_PROJECTS);
-    while (bMore && bGoOn) {
-        std::memset(LocalLock(run->hBlock), 0, EXPORT_BLOCK);
-        LocalUnlock(run->hBlock);
-        bMore = dbv_EnumSelections(ENUM_READ, run->hBlock, LT_PROJECTS);
-        auto* p = static_cast<BYTE*>(LocalLock(run->hBlock));
-        SHORT nCode = RQ_PROJECT;
-        std::memcpy(p, &nCode, sizeof nCode);
-        std::memset(p + REQMEMBER_OWNER, 0, NAMEKEY_LEN);
-        std::memcpy(p + REQMEMBER_OWNER, pszClient, std::strlen(pszClient));
-        LocalUnlock(run->hBlock);
-        bGoOn = ExportOne(run);
-    }
-    dbv_SetSelection(SEL_DESELECTALL, static_cast<SHORT>(folder), 0, LT_PROJECTS);
-    dbv_ReleaseListMem(folder, LT_PROJECTS);
-    return bGoOn;
-}
-
-/* Every selected (or every) record of the kind into the output. */
-void ExportRecords(EXPORTRUN* run, int kind, WORD wListType)
-{
-    SHORT bMore = dbv_EnumStartSelections(wListType);
-    while (bMore) {
-        std::memset(LocalLock(run->hBlock), 0, EXPORT_BLOCK);
-        LocalUnlock(run->hBlock);
-        bMore = dbv_EnumSelections(ENUM_READ, run->hBlock, wListType);
-        char szClient[NAMEKEY_LEN] = {};
-        auto* p = static_cast<BYTE*>(LocalLock(run->hBlock));
-        std::memcpy(szClient, p + REQPLAIN_RECORD, NAMEKEY_LEN - 1);
-        LocalUnlock(run->hBlock);
-        if (!ExportOne(run))
-            return;
-        if (kind == TRANSFER_CLIENTS && !ExportProjects(run, szClient))
-            return;
-    }
-}
-
-/* A temporary name beside the file that does not exist yet, created private. */
-HFILE CreateTemporary(LPCSTR pszFile, std::string* pTemp)
-{
-    for (int n = 1; n < 100; ++n) {
-        char sz[CCH_FILENAME + 8];
-        std::snprintf(sz, sizeof sz, "%s.~%02d", pszFile, n);
-        HFILE h = _lcreat(sz, CX_ATTR_PRIVATE | CX_ATTR_NEW);
-        if (h != HFILE_ERROR) {
-            *pTemp = sz;
-            return h;
-        }
-        if (PlatformGetLastFileError() != ERROR_FILE_EXISTS && PlatformGetLastFileError() != ERROR_ACCESS_DENIED)
-            break;
-    }
-    return HFILE_ERROR;
-}
-
-void ReportLeftOut(const EXPORTRUN& run)
-{
-    if (run.nLeftOut == 0)
+    if (left.nCount == 0)
         return;
     std::string text = LoadText(IDS_NOTEXPORTED);
-    for (const std::string& name : run.aLeftOut)
+    for (const std::string& name : left.aNames)
         text += name + "\n";
-    if (run.nLeftOut > static_cast<LONG>(run.aLeftOut.size())) {
+    if (left.nCount > static_cast<LONG>(left.aNames.size())) {
         char sz[64];
         std::snprintf(sz, sizeof sz, LoadText(IDS_NOTEXPORTEDMORE).c_str(),
-                      static_cast<long>(run.nLeftOut - static_cast<LONG>(run.aLeftOut.size())));
+                      static_cast<long>(left.nCount - static_cast<LONG>(left.aNames.size())));
         text += sz;
     }
-    Warn(run.hDlg, text);
+    Warn(hDlg, text);
 }
 
 /* The dialog's state while it is shown. */
@@ -468,95 +357,26 @@ LPSTR StripOneDir(LPCSTR pszDir, LPSTR out, int cchOut)
 
 /* ---- Export -------------------------------------------------------------------------- */
 
-int ExportRecord(HLOCAL hBlock, TRANSFEROUT* out)
-{
-    auto* p = static_cast<BYTE*>(LocalLock(hBlock));
-    if (!p)
-        return 0;
-    SHORT nCode;
-    std::memcpy(&nCode, p, sizeof nCode);
-    const REQUESTINFO* info = RequestInfo(nCode);
-    HLOCAL hComment = 0;
-    std::string comment;
-    if (info && info->eLayout == REQLAYOUT_MEMBER) {
-        SHORT h;
-        std::memcpy(&h, p + REQMEMBER_COMMENT, sizeof h);
-        hComment = h > 0 ? static_cast<HLOCAL>(h) : 0;
-        if (hComment) {
-            if (const char* psz = static_cast<const char*>(LocalLock(hComment))) {
-                comment.assign(psz, strnlen(psz, COMMENT_BUFFER));
-                LocalUnlock(hComment);
-            }
-            LocalFree(hComment);
-            SHORT none = 0;
-            std::memcpy(p + REQMEMBER_COMMENT, &none, sizeof none);
-        }
-    }
-    int rc = WriteTransferRecord(out, p, hComment ? comment.c_str() : nullptr);
-    LocalUnlock(hBlock);
-    return rc == TRANSFER_WRITTEN ? 1 : rc == TRANSFER_UNFAITHFUL ? -1 : 0;
-}
-
 int Exported(HWND hDlg, HWND hwndOwner, LPCSTR pszFile, int kind, BOOL bAll)
 {
     if (!ValidKind(kind))
         return 0;
-    const KINDINFO& k = aKinds[kind];
-    WORD wListType = k.wListType;
-    if (bAll)
-        wListType |= LT_ALLENTRIES;
-    else if (hwndOwner)
+    if (!bAll && hwndOwner)
         SendMessage(hwndOwner, PM_SELECTIONS, 1, 0);
-
     HCURSOR hcurOld = SetCursor(LoadCursor(0, IDC_WAIT));
-    int nResult = 0;
-    /* One read transaction for the whole walk. */
-    if (dbv_BeginBulk(0)) {
-        dbv_Open(k.nSlot);
-        if (kind == TRANSFER_CLIENTS)
-            dbv_Open(SLOT_PRJ);
-        EXPORTRUN run {};
-        run.hDlg = hDlg;
-        std::string temp;
-        HFILE hFile = CreateTemporary(pszFile, &temp);
-        HLOCAL hBlock = hFile != HFILE_ERROR ? MerLocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, EXPORT_BLOCK) : 0;
-        auto* out = hBlock ? new (std::nothrow) TRANSFEROUT : nullptr;
-        if (hFile == HFILE_ERROR) {
-            Warn(hDlg, LoadText(IDS_WRITEERROR));
-        } else if (out) {
-            TransferOutInit(out, hFile);
-            run.out = out;
-            run.hBlock = hBlock;
-            BOOL bListBegun = BeginExportList(k);
-            TransferProgressBegin(hDlg, IDC_EXP_PROGRESS, IDS_EXPORTPROGRESS);
-            ExportRecords(&run, kind, wListType);
-            TransferProgressEnd();
-            if (bListBegun)
-                dbv_EndSimpleList(k.wListType);
-            if (!run.bFailed && !run.bCancelled && !TransferOutFlush(out))
-                run.bFailed = TRUE;
-        }
-        if (hFile != HFILE_ERROR) {
-            BOOL bClosed = _lclose(hFile) == 0;
-            if (out && !run.bFailed && !run.bCancelled && bClosed && PlatformReplaceFile(temp.c_str(), pszFile)) {
-                nResult = 1;
-            } else {
-                DeleteFile(temp.c_str());
-                if (out && !run.bCancelled)
-                    Warn(hDlg, LoadText(IDS_WRITEERROR));
-            }
-        }
-        delete out;
-        if (hBlock)
-            LocalFree(hBlock);
-        dbv_EndBulk(1);
-        if (nResult)
-            ReportLeftOut(run);
-    }
+    LEFTOUT left {};
+    EXPORTHOOKS hooks = {&left, NoteLeftOut, ExportProgress};
+    TransferProgressBegin(hDlg, IDC_EXP_PROGRESS, IDS_EXPORTPROGRESS);
+    int rc = ExportRecordsToFile(pszFile, kind, bAll, WindowOfClassOpen(ListWindowClass(kind)), &hooks);
+    TransferProgressEnd();
     SetCursor(hcurOld);
+    if (rc == EXPORT_FAILED)
+        Warn(hDlg, LoadText(IDS_WRITEERROR));
+    else if (rc == EXPORT_DONE)
+        ReportLeftOut(hDlg, left);
     if (!bAll && hwndOwner)
         SendMessage(hwndOwner, PM_SELECTIONS, 0, 0);
-    return nResult;
+    return rc == EXPORT_DONE ? 1 : 0;
 }
 
 BOOL EXPORTDLG(HWND hDlg, UINT msg, WPARAM wParam, LPARAM)

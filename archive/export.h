@@ -24,11 +24,6 @@ BOOL EXPORTDLG(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 ** is written). Records the format cannot carry are left out and reported. */
 int Exported(HWND hDlg, HWND hwndOwner, LPCSTR pszFile, int kind, BOOL bAll);
 
-/* Writes the line of one request block and frees its comment handle (the
-** block then has none); 1 written (also for a block of another code), 0 a
-** write failure, -1 a record the format cannot carry (nothing written). */
-int ExportRecord(HLOCAL hBlock, TRANSFEROUT* out);
-
 /* Checks a file name for writing (asking before an existing file is
 ** replaced) or for reading; 0 when the operation may go on, -1 when a message
 ** said why not. The name is not changed. */

@@ -5,6 +5,7 @@
 
 #include "archive/archive_profile.h"
 #include "archive/export.h"
+#include "archive/transfer_records.h"
 #include "forms/fields.h"
 #include "kit/dialogs.h"
 #include "kit/globals.h"
@@ -26,6 +27,7 @@
 #include "store/selection.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -48,110 +50,12 @@ std::string NameAt(const BYTE* p, size_t cb = NAMEKEY_LEN)
     return std::string(reinterpret_cast<const char*>(p), strnlen(reinterpret_cast<const char*>(p), cb));
 }
 
-HLOCAL NewBlock(SHORT nCode, UINT cb)
-{
-    HLOCAL h = MerLocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, cb);
-    if (h) {
-        std::memcpy(LocalLock(h), &nCode, sizeof nCode);
-        LocalUnlock(h);
-    }
-    return h;
-}
-
-/* Reads a plain record by its name key into a scratch block: DBV_OK when it
-** is there, and its name as stored in szStored (NAMEKEY_LEN bytes). */
-SHORT ReadByName(SHORT nCode, const char* pszName, char* szStored = nullptr)
-{
-    const REQUESTINFO* info = RequestInfo(nCode);
-    HLOCAL h = info ? NewBlock(nCode, info->cbBlock) : 0;
-    if (!h)
-        return DBV_NOROOM;
-    auto* p = static_cast<BYTE*>(LocalLock(h));
-    std::strncpy(reinterpret_cast<char*>(p + REQPLAIN_RECORD), pszName, NAMEKEY_LEN - 1);
-    LocalUnlock(h);
-    SHORT rc = dbv_Read(h);
-    if (rc == DBV_OK && szStored) {
-        p = static_cast<BYTE*>(LocalLock(h));
-        std::memcpy(szStored, p + REQPLAIN_RECORD, NAMEKEY_LEN);
-        szStored[NAMEKEY_LEN - 1] = '\0';
-        LocalUnlock(h);
-    }
-    LocalFree(h);
-    return rc;
-}
-
-/* The address of the client's project of that name, 0 when it has none. */
-LONG FindProject(const char* pszClient, const char* pszProject)
-{
-    HLOCAL h = NewBlock(RQ_FINDPROJECT, sizeof(REQPROJECT));
-    if (!h)
-        return 0;
-    auto* p = static_cast<BYTE*>(LocalLock(h));
-    std::strncpy(reinterpret_cast<char*>(p + REQMEMBER_OWNER), pszClient, NAMEKEY_LEN - 1);
-    std::strncpy(reinterpret_cast<char*>(p + REQMEMBER_RECORD), pszProject, NAMEKEY_LEN - 1);
-    SHORT none = -1;
-    std::memcpy(p + REQMEMBER_COMMENT, &none, sizeof none);
-    LocalUnlock(h);
-    LONG address = 0;
-    if (dbv_Read(h) == DBV_OK) {
-        p = static_cast<BYTE*>(LocalLock(h));
-        std::memcpy(&address, p + REQMEMBER_ADDRESS, sizeof address);
-        LocalUnlock(h);
-    }
-    LocalFree(h);
-    return address;
-}
-
-/* What one import run keeps. */
-struct IMPORTRUN {
-    HWND hDlg;
-    int kind;
-    BOOL bPrompt;
-    BOOL bStopped;             /* Cancel, or a write failure */
-    BOOL bProfessionalList;    /* the professionals' drop-down page was begun here */
-};
-
-/* TRUE when a professional with this last name exists. */
-BOOL ProfessionalExists(IMPORTRUN* run, const char* pszLast)
-{
-    HGLOBAL hPage = dbv_BeginSimpleList(0, 0, LT_PROFESSIONALDROPDOWN);
-    run->bProfessionalList = TRUE;
-    auto* page = hPage ? static_cast<KEYPAGE*>(GlobalLock(hPage)) : nullptr;
-    if (!page)
-        return FALSE;
-    BOOL bFound = FALSE;
-    KEYENTRY* e = KeyPageEntries(page);
-    for (DWORD i = 0; i < page->nCount && !bFound; ++i)
-        bFound = strncasecmp(e[i].szKey, pszLast, PRO_LASTNAME) == 0;
-    GlobalUnlock(hPage);
-    return bFound;
-}
-
-/* 0 when the form's names exist; else the first that does not, as shown. */
-std::string MissingName(IMPORTRUN* run, const FORMCOMMON* c)
-{
-    std::string client = NameAt(reinterpret_cast<const BYTE*>(c->szClient));
-    if (ReadByName(RQ_CLIENT, client.c_str()) != DBV_OK)
-        return client.empty() ? std::string(" ") : client;
-    std::string last = NameAt(reinterpret_cast<const BYTE*>(c->szProLastName), sizeof c->szProLastName);
-    if (!last.empty() && !ProfessionalExists(run, last.c_str())) {
-        char sz[PRO_DISPLAYNAME];
-        ProfessionalStringCat(sz, c->szProLastName);
-        return sz;
-    }
-    std::string activity = NameAt(reinterpret_cast<const BYTE*>(c->szActivity));
-    if (!activity.empty() && ReadByName(RQ_ACTIVITY, activity.c_str()) != DBV_OK)
-        return activity;
-    std::string project = NameAt(reinterpret_cast<const BYTE*>(c->szProject));
-    if (!project.empty() && !FindProject(client.c_str(), project.c_str()))
-        return project;
-    return "";
-}
-
 /* The question before a record that exists is overwritten: IDYES, IDNO or
 ** IDCANCEL. */
-int AskOverwrite(HWND hDlg, const BYTE* p, SHORT nCode)
+int AskOverwrite(void* pContext, const BYTE* p)
 {
+    SHORT nCode;
+    std::memcpy(&nCode, p, sizeof nCode);
     std::string name;
     if (nCode == RQ_PROFESSIONAL) {
         char sz[PRO_DISPLAYNAME];
@@ -163,155 +67,54 @@ int AskOverwrite(HWND hDlg, const BYTE* p, SHORT nCode)
         name = NameAt(p + REQPLAIN_RECORD);
     }
     std::string text = LoadText(IDS_OVERWRITE) + name + LoadText(IDS_QUESTIONMARK);
-    return MessageBox(hDlg, text.c_str(), LoadText(IDS_WARNINGCAPTION).c_str(), MB_YESNOCANCEL | MB_ICONQUESTION);
+    return MessageBox(static_cast<HWND>(reinterpret_cast<uintptr_t>(pContext)), text.c_str(),
+                      LoadText(IDS_WARNINGCAPTION).c_str(), MB_YESNOCANCEL | MB_ICONQUESTION);
 }
 
-bool Written(SHORT rc)
+/* A name that is not found: a project's client, or the one name left in a
+** form's block. */
+int ReportNotFound(void* pContext, const BYTE* p, BOOL bProject)
 {
-    return rc == DBV_OK || rc == DBV_LIMIT;
-}
-
-/* Writes a project line's record: DBV_DUPLICATE with the existing project's
-** address in the block, else the result of the write. */
-SHORT WriteProject(HLOCAL hBlock, const char* pszClient)
-{
-    auto* p = static_cast<BYTE*>(LocalLock(hBlock));
-    std::memset(p + REQMEMBER_OWNER, 0, NAMEKEY_LEN);
-    std::memcpy(p + REQMEMBER_OWNER, pszClient, std::strlen(pszClient));
-    std::string project = NameAt(p + REQMEMBER_RECORD);
-    LocalUnlock(hBlock);
-    if (LONG address = FindProject(pszClient, project.c_str())) {
-        p = static_cast<BYTE*>(LocalLock(hBlock));
-        std::memcpy(p + REQMEMBER_ADDRESS, &address, sizeof address);
-        LocalUnlock(hBlock);
-        return DBV_DUPLICATE;
-    }
-    SHORT rc = dbv_Write(hBlock);
-    if (rc == DBV_NOTFOUND) {
-        /* The client's first project: its owner record comes first. */
-        HLOCAL hOwner = NewBlock(RQ_PROJECTOWNER, REQPLAIN_RECORD + sizeof(PROJECTOWNER));
-        if (!hOwner)
-            return DBV_NOROOM;
-        std::memcpy(static_cast<BYTE*>(LocalLock(hOwner)) + REQPLAIN_RECORD, pszClient, std::strlen(pszClient));
-        LocalUnlock(hOwner);
-        rc = dbv_Write(hOwner);
-        LocalFree(hOwner);
-        if (Written(rc))
-            rc = dbv_Write(hBlock);
-    }
-    return rc;
-}
-
-/* Writes a form line's record as a new form. */
-SHORT WriteNewForm(HLOCAL hBlock)
-{
-    SHORT rc = dbv_Write(hBlock);
-    if (rc == DBV_NOTFOUND) {
-        HLOCAL hFolder = NewBlock(RQ_NEWFORMFOLDER, REQPLAIN_RECORD + sizeof(FOLDER));
-        if (!hFolder)
-            return DBV_NOROOM;
-        std::memcpy(static_cast<BYTE*>(LocalLock(hFolder)) + REQPLAIN_RECORD, NEWFORM_FOLDER, sizeof NEWFORM_FOLDER);
-        LocalUnlock(hFolder);
-        rc = dbv_Write(hFolder);
-        LocalFree(hFolder);
-        if (Written(rc))
-            rc = dbv_Write(hBlock);
-    }
-    return rc;
-}
-
-/* Stores one record read; FALSE stops the import. */
-BOOL StoreRecord(IMPORTRUN* run, HLOCAL hBlock)
-{
-    auto* p = static_cast<BYTE*>(LocalLock(hBlock));
-    SHORT nCode;
-    std::memcpy(&nCode, p, sizeof nCode);
-    LocalUnlock(hBlock);
-    SHORT rc;
-    if (nCode == RQ_PROJECT) {
-        p = static_cast<BYTE*>(LocalLock(hBlock));
-        std::string client = NameAt(p + REQMEMBER_OWNER);
-        LocalUnlock(hBlock);
-        char szStored[NAMEKEY_LEN] = {};
-        if (ReadByName(RQ_CLIENT, client.c_str(), szStored) != DBV_OK) {
-            if (NotFoundMessage(run->hDlg, client.c_str(), TRUE) == IDCANCEL)
-                run->bStopped = TRUE;
-            return !run->bStopped;
-        }
-        rc = WriteProject(hBlock, szStored);
-    } else if (nCode >= RQ_NEWTIMEFORM && nCode <= RQ_NEWFIXEDFORM) {
-        p = static_cast<BYTE*>(LocalLock(hBlock));
-        FORMCOMMON c;
-        std::memcpy(&c, p + REQMEMBER_RECORD, sizeof c);
-        LocalUnlock(hBlock);
-        std::string missing = MissingName(run, &c);
-        if (!missing.empty()) {
-            if (NotFoundMessage(run->hDlg, missing.c_str(), FALSE) == IDCANCEL)
-                run->bStopped = TRUE;
-            return !run->bStopped;
-        }
-        rc = WriteNewForm(hBlock);
+    HWND hDlg = static_cast<HWND>(reinterpret_cast<uintptr_t>(pContext));
+    if (bProject)
+        return NotFoundMessage(hDlg, NameAt(p + REQMEMBER_OWNER).c_str(), TRUE);
+    FORMCOMMON c;
+    std::memcpy(&c, p + REQMEMBER_RECORD, sizeof c);
+    std::string name;
+    if (c.szProLastName[0]) {
+        char sz[PRO_DISPLAYNAME];
+        ProfessionalStringCat(sz, c.szProLastName);
+        name = sz;
     } else {
-        rc = dbv_Write(hBlock);
+        for (const char* psz : {c.szClient, c.szActivity, c.szProject})
+            if (psz[0] && name.empty())
+                name = NameAt(reinterpret_cast<const BYTE*>(psz));
     }
-    if (rc == DBV_DUPLICATE) {
-        if (run->bPrompt) {
-            p = static_cast<BYTE*>(LocalLock(hBlock));
-            int answer = AskOverwrite(run->hDlg, p, nCode);
-            LocalUnlock(hBlock);
-            if (answer == IDCANCEL) {
-                run->bStopped = TRUE;
-                return FALSE;
-            }
-            if (answer == IDNO)
-                return TRUE;
-        }
-        rc = dbv_Update(hBlock);
-    }
-    if (!Written(rc)) {
-        MessageBox(run->hDlg, LoadText(IDS_WRITEERROR).c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
-        run->bStopped = TRUE;
-        return FALSE;
-    }
-    return TRUE;
+    return NotFoundMessage(hDlg, name.c_str(), FALSE);
 }
 
-void FreeBlock(HLOCAL hBlock)
+/* The kind of the import under way, for the invalid-character message. */
+int nImportKind;
+
+void ReportBadLine(void* pContext, int rc)
 {
-    auto* p = static_cast<BYTE*>(LocalLock(hBlock));
-    SHORT nCode, hComment = 0;
-    std::memcpy(&nCode, p, sizeof nCode);
-    const REQUESTINFO* info = RequestInfo(nCode);
-    if (info && info->eLayout == REQLAYOUT_MEMBER)
-        std::memcpy(&hComment, p + REQMEMBER_COMMENT, sizeof hComment);
-    LocalUnlock(hBlock);
-    if (hComment > 0)
-        LocalFree(static_cast<HLOCAL>(hComment));
-    LocalFree(hBlock);
+    HWND hDlg = static_cast<HWND>(reinterpret_cast<uintptr_t>(pContext));
+    if (rc == TRANSFER_BADNAME)
+        InvalidCharMessage(hDlg, nImportKind);
+    else
+        InvalidFormat(hDlg);
 }
 
-/* The list types whose windows hear of an import of the kind. */
-void InformWindows(int kind)
+void ReportFailure(void* pContext, int what)
 {
-    switch (kind) {
-    case TRANSFER_NEWFORMS: dbv_InformRegisteredWindows(LT_NEWFORMS, 0); break;
-    case TRANSFER_CLIENTS:
-        dbv_InformRegisteredWindows(LT_CLIENTS, 0);
-        dbv_InformRegisteredWindows(LT_PROJECTS, 0);
-        break;
-    case TRANSFER_PROFESSIONALS: dbv_InformRegisteredWindows(LT_PROFESSIONALS, 0); break;
-    default: dbv_InformRegisteredWindows(LT_ACTIVITIES, 0); break;
-    }
+    HWND hDlg = static_cast<HWND>(reinterpret_cast<uintptr_t>(pContext));
+    UINT ids = what == IMPORT_WRITEFAILED ? IDS_WRITEERROR : IDS_READERROR;
+    MessageBox(hDlg, LoadText(ids).c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
 }
 
-SHORT SlotOfKind(int kind)
+BOOL ImportProgress(void*, LONG nDone)
 {
-    switch (kind) {
-    case TRANSFER_NEWFORMS: return SLOT_NFM;
-    case TRANSFER_CLIENTS: return SLOT_CLI;
-    case TRANSFER_PROFESSIONALS: return SLOT_PRO;
-    default: return SLOT_ACT;
-    }
+    return TransferProgress(nDone);
 }
 
 /* ---- The dialog ------------------------------------------------------------------ */
@@ -427,98 +230,21 @@ void HidePrompt(HWND hDlg)
 
 } // namespace
 
-int ImportRecord(HWND hDlg, int kind, HLOCAL* phBlock, TRANSFERIN* in)
-{
-    *phBlock = 0;
-    static TRANSFERRECORD record;
-    int rc = ReadTransferRecord(in, kind, &record);
-    if (rc == TRANSFER_BADFORMAT) {
-        InvalidFormat(hDlg);
-        return 0;
-    }
-    if (rc == TRANSFER_BADNAME) {
-        InvalidCharMessage(hDlg, kind);
-        return 0;
-    }
-    if (rc != TRANSFER_RECORD)
-        return 0;
-    const REQUESTINFO* info = RequestInfo(record.nCode);
-    HLOCAL h = info ? MerLocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, info->cbBlock) : 0;
-    if (!h)
-        return 0;
-    auto* p = static_cast<BYTE*>(LocalLock(h));
-    std::memcpy(p, record.ab, info->cbBlock);
-    if (record.szComment[0] && info->eLayout == REQLAYOUT_MEMBER) {
-        HLOCAL hComment = MerLocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, COMMENT_BUFFER);
-        if (!hComment) {
-            LocalUnlock(h);
-            LocalFree(h);
-            return 0;
-        }
-        std::memcpy(LocalLock(hComment), record.szComment, COMMENT_BUFFER);
-        LocalUnlock(hComment);
-        SHORT hc = static_cast<SHORT>(hComment);
-        std::memcpy(p + REQMEMBER_COMMENT, &hc, sizeof hc);
-    }
-    LocalUnlock(h);
-    *phBlock = h;
-    return 1;
-}
-
 int Imported(HWND hDlg, LPCSTR pszFile, int kind, BOOL bPrompt)
 {
-    if (kind != TRANSFER_NEWFORMS && kind != TRANSFER_CLIENTS && kind != TRANSFER_PROFESSIONALS &&
-        kind != TRANSFER_ACTIVITIES)
-        return 0;
-    HFILE hFile = _lopen(pszFile, OF_READ);
-    if (hFile == HFILE_ERROR) {
-        MessageBox(hDlg, LoadText(IDS_READERROR).c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
-        return 0;
-    }
-    auto* in = new (std::nothrow) TRANSFERIN;
-    if (!in) {
-        _lclose(hFile);
-        return 0;
-    }
-    TransferInFile(in, hFile);
-    /* An empty file ends the import at once. */
-    if (PlatformGetFileSize(pszFile) <= 0 || !dbv_BeginBulk(LN_NOTIFYOFF)) {
-        delete in;
-        _lclose(hFile);
-        return 0;
-    }
     HCURSOR hcurOld = SetCursor(LoadCursor(0, IDC_WAIT));
-    dbv_Open(SlotOfKind(kind));
-    if (kind == TRANSFER_NEWFORMS || kind == TRANSFER_CLIENTS)
-        dbv_Open(SLOT_PRJ);
-
-    IMPORTRUN run {hDlg, kind, bPrompt, FALSE, FALSE};
+    int nKindBefore = nImportKind;
+    nImportKind = kind;
+    IMPORTHOOKS hooks = {reinterpret_cast<void*>(static_cast<uintptr_t>(hDlg)), ReportNotFound, AskOverwrite,
+                         ReportBadLine, ReportFailure, ImportProgress};
     TransferProgressBegin(hDlg, IDC_IMP_PROGRESS, IDS_IMPORTPROGRESS);
-    LONG nDone = 0;
-    HLOCAL hBlock = 0;
-    while (ImportRecord(hDlg, kind, &hBlock, in)) {
-        BOOL bGoOn = StoreRecord(&run, hBlock);
-        FreeBlock(hBlock);
-        if (!bGoOn)
-            break;
-        if (!TransferProgress(++nDone)) {
-            run.bStopped = TRUE;
-            break;
-        }
-    }
+    /* New forms are imported from the New Form window, which keeps the
+    ** lists that the checks of their names use. */
+    int rc = ImportRecordsFromFile(pszFile, kind, bPrompt, kind == TRANSFER_NEWFORMS, &hooks);
     TransferProgressEnd();
-    BOOL bReadFailed = in->bFailed;
-    delete in;
-    _lclose(hFile);
-    /* What was imported before the end stays. */
-    SHORT rcCommit = dbv_EndBulk(1);
-    InformWindows(kind);
-    if (run.bProfessionalList && kind != TRANSFER_NEWFORMS)
-        dbv_EndSimpleList(LT_PROFESSIONALDROPDOWN);
+    nImportKind = nKindBefore;
     SetCursor(hcurOld);
-    if (bReadFailed)
-        MessageBox(hDlg, LoadText(IDS_READERROR).c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
-    return !run.bStopped && !bReadFailed && Written(rcCommit) ? 1 : 0;
+    return rc;
 }
 
 BOOL IMPORTDLG(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)

@@ -19,8 +19,3 @@ BOOL IMPORTDLG(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 ** a write failed or it could not start (an empty file among them). Messages
 ** are owned by hDlg. */
 int Imported(HWND hDlg, LPCSTR pszFile, int kind, BOOL bPrompt);
-
-/* Reads one record of the kind into a new request block (*phBlock, with its
-** comment handle when it has a comment); 1 a record, 0 the end of the input
-** or a record that cannot be read (its message shown, *phBlock 0). */
-int ImportRecord(HWND hDlg, int kind, HLOCAL* phBlock, TRANSFERIN* in);
