@@ -203,7 +203,8 @@ void PutQuoted(TRANSFEROUT* out, const void* p, size_t cb)
 
 bool CheckField(const FIELD& f, const BYTE* p);
 
-/* The largest amount whose whole digits the reader takes. */
+/* Amounts from here on are refused: a negative one would need more
+** characters than the reader takes. */
 constexpr double AMOUNT_LIMIT = 1e28;
 
 /* TRUE when the reader would give the field back as it is. */
@@ -478,9 +479,13 @@ int ReadFields(TRANSFERIN* in, const LAYOUT* l, int iFirst, TRANSFERRECORD* pRec
         case ENC_INTEGER:
             bOk = ReadInteger(in, p, f.cbWidth);
             break;
-        case ENC_AMOUNT:
+        case ENC_AMOUNT: {
             ReadAmount(in, p);
+            double d;
+            std::memcpy(&d, p, sizeof d);
+            bOk = std::fabs(d) < AMOUNT_LIMIT;
             break;
+        }
         }
         if (!bOk || !CheckField(f, p) || !SkipSeparator(in, i == l->nFields - 1))
             return TRANSFER_BADFORMAT;

@@ -235,6 +235,8 @@ TEST(TransferFormat, TagsNamesAmountsAndDates)
         {with(",7,123457,", ",8,123457,"), TRANSFER_CLIENTS, TRANSFER_BADFORMAT},  /* no such colour */
         {with(",123457,", ",,"), TRANSFER_CLIENTS, TRANSFER_RECORD},              /* an amount may be empty */
         {with(",123457,", ",12.99,"), TRANSFER_CLIENTS, TRANSFER_RECORD},
+        {with(",123457,", ",-999999999999999999999999999,"), TRANSFER_CLIENTS, TRANSFER_RECORD},
+        {with(",123457,", ",10000000000000000000000000000,"), TRANSFER_CLIENTS, TRANSFER_BADFORMAT},
         {"\"P\",\"Acme\",\"Audit\",\"\"", TRANSFER_CLIENTS, TRANSFER_RECORD},
         {"\"P\",\"Acme\",\"\",\"\"", TRANSFER_CLIENTS, TRANSFER_BADFORMAT},
         {"\"P\",\"Acme\",\"Audit\",\"" + std::string(480, 'x') + "\"", TRANSFER_CLIENTS, TRANSFER_BADFORMAT},
