@@ -5,6 +5,7 @@
 */
 #include "archive/export.h"
 #include "archive/import.h"
+#include "archive/transfer_records.h"
 #include "masters/generic.h"
 #include "platform/memory.h"
 #include "platform/message_box.h"
@@ -284,6 +285,45 @@ TEST_F(TransferFlow, PromptingOffOverwritesAndAHugeFileStopsOnce)
     EXPECT_EQ(Imported(0, File("HUGE.ASC").c_str(), TRANSFER_ACTIVITIES, TRUE), 1);
     EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"Invalid format in import record."});
     EXPECT_FALSE(ReadActivity("Golf"));
+}
+
+/* The forms of the New Form window and of the Work Forms drawer come back
+** as new forms, with their comments and without dates where they had none. */
+TEST_F(TransferFlow, FormsOfBothWindowsComeBackAsNewForms)
+{
+    ASSERT_EQ(WriteAndFree(ClientBlock("Acme")), DBV_OK);
+    ASSERT_EQ(WriteAndFree(ProfessionalBlock("Smith", "Jane")), DBV_OK);
+    ASSERT_EQ(WriteAndFree(ActivityBlock("Research")), DBV_OK);
+    ASSERT_EQ(WriteNewForm("Acme", "Smith", "Jane", "Research"), DBV_OK);
+    ASSERT_EQ(WriteAndFree(FolderBlock(RQ_WIPFOLDER, "Acme")), DBV_OK);
+    HLOCAL h = LocalAlloc(LHND, sizeof(REQEXPENSEFORM));
+    auto* p = static_cast<REQEXPENSEFORM*>(LocalLock(h));
+    p->h.nCode = RQ_WIPEXPENSEFORM;
+    std::strcpy(p->h.szOwner, "Acme");
+    std::strcpy(p->rec.c.szClient, "Acme");
+    p->rec.lAmount = 4250;
+    HLOCAL hc = LocalAlloc(LHND, COMMENT_BUFFER);
+    std::strcpy(static_cast<char*>(LocalLock(hc)), "taxi, both ways");
+    LocalUnlock(hc);
+    p->h.hComment = static_cast<SHORT>(hc);
+    LocalUnlock(h);
+    ASSERT_EQ(WriteAndFree(h), DBV_OK);
+    LocalFree(hc);
+
+    ASSERT_EQ(Exported(0, 0, File("NEW.ASC").c_str(), TRANSFER_NEWFORMS, TRUE), 1);
+    ASSERT_EQ(Exported(0, 0, File("WIP.ASC").c_str(), TRANSFER_WORKFORMS, TRUE), 1);
+    EXPECT_EQ(scratch::readFile(File("WIP.ASC")),
+              std::string("\"E\",\"Acme\",\"\",\"\",\"\",\"\",4250,0,\"") + std::string(8, '\0') + "\",\"" +
+                  std::string(8, '\0') + "\",\"taxi, both ways\"\r\n");
+    EXPECT_EQ(scratch::readFile(File("NEW.ASC")).substr(0, 40), "\"T\",\"Acme\",\"\",\"Smith\",\"Jane\",\"Research\",");
+    EXPECT_EQ(Imported(0, File("WIP.ASC").c_str(), TRANSFER_NEWFORMS, TRUE), 1);
+    EXPECT_EQ(Imported(0, File("NEW.ASC").c_str(), TRANSFER_NEWFORMS, TRUE), 1);
+    EXPECT_TRUE(TakeBoxTexts().empty());
+    ASSERT_NE(dbv_BeginList(0, LT_NEWFORMFOLDER, 0, SORT_NONE), 0);
+    HGLOBAL hForms = dbv_BeginList(0, LT_NEWFORMS, 0, SORT_NONE);
+    ASSERT_NE(hForms, 0);
+    EXPECT_EQ(static_cast<LEVEL2LIST*>(GlobalLock(hForms))->nCount, 3u);
+    GlobalUnlock(hForms);
 }
 
 } // namespace
