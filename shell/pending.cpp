@@ -5,6 +5,7 @@
 #include "shell/pending.h"
 
 #include "archive/backup_dialog.h"
+#include "forms/form_window.h"
 #include "kit/commands.h"
 #include "masters/logon.h"
 #include "shell/commands.h"
@@ -29,10 +30,10 @@ int RunLogon(HWND hwndOwner)
 
 DLGPROC WorkFormDialogProc()
 {
-    return nullptr;
+    return FORMDLGPROC;
 }
 
 DLGCOMMANDPROC WorkFormCommandProc()
 {
-    return nullptr;
+    return NewWipCommand;
 }

@@ -9,6 +9,7 @@
 #include "tests/store/store_fixture.h"
 
 #include "store/engine/integrity.h"
+#include "tests/support/office.h"
 
 #include <sqlite3.h>
 
@@ -43,16 +44,7 @@ protected:
 std::vector<std::string> Check()
 {
     dbnEndRun();
-    std::vector<std::string> problems;
-    int n = EngineCheckDirectory(
-        DataDir().c_str(),
-        [](void* context, const char* database, const char* problem) {
-            static_cast<std::vector<std::string>*>(context)->push_back(std::string(database) + ": " + problem);
-        },
-        &problems);
-    if (n < 0)
-        problems.push_back("not checked");
-    return problems;
+    return OfficeProblems(DataDir());
 }
 
 HLOCAL AddressBlock(WORD code, const char* owner, LONG address, UINT size = 221)
@@ -94,14 +86,7 @@ SHORT SubmitNewForm(LONG address)
 /* One number from the office file, read through a connection of its own. */
 int OfficeNumber(const char* sql)
 {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2((DataDir() + "/cardinex.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
-    int n = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-    return n;
+    return ::OfficeNumber(DataDir(), sql);
 }
 
 /* Writes n new forms with comments in one group. */
