@@ -239,10 +239,10 @@ TEST_F(LaunchPad, AltDigitsOpenTheItems)
     Key('3', false, true);
     EXPECT_NE(ToolBarItemWindow(TOOLBAR_CLIENT), 0);
     EXPECT_EQ(ToolBarState()->nCurToolBarSelectPos, TOOLBAR_CLIENT);
-    Key(VK_NUMPAD1, false, true);                /* the new work form: not there yet */
+    Key(VK_NUMPAD1, false, true);                /* the work form window */
     EXPECT_EQ(nBeeps, 0);
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, "The work form is not available in this version of Cardinex.");
+    EXPECT_NE(ToolBarItemWindow(TOOLBAR_NEWFORM), 0);
+    EXPECT_EQ(ToolBarState()->nCurToolBarSelectPos, TOOLBAR_NEWFORM);
 }
 
 TEST_F(LaunchPad, TheClockKeepsWhatTheTimerSendsAndPassesClicksOn)
