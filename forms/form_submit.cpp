@@ -166,9 +166,11 @@ SHORT SubmitNewForms(int* pnFiled)
     const WORD wAll = static_cast<WORD>(LT_NEWFORMS | LT_ALLENTRIES);
     HLOCAL hForm = StoreLocalAlloc(LHND, FORMBLOCK_MAX);
     HLOCAL hScratch = StoreLocalAlloc(LHND, FORMBLOCK_MAX);
+    /* The walk goes through list 1025, which is built when no window
+    ** shows it. */
     if (!hForm || !hScratch) {
         rc = DBV_NOROOM;
-    } else if (dbv_EnumStartSelections(wAll)) {
+    } else if (dbv_BeginList(0, LT_NEWFORMS, 0, SORT_NONE) && dbv_EnumStartSelections(wAll)) {
         if (!dbv_BeginBulk(LN_NOTIFYOFF)) {
             rc = DBV_FAILED;
         } else {
