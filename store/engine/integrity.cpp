@@ -299,7 +299,7 @@ void checkDatabase(Check* c, sqlite3* db, bool bStorage)
 ** homes (checkSets: a work form is in exactly one of the new forms, the
 ** filed forms and the invoice items; an invoice in exactly one drawer);
 ** here: every folder of db_fm that holds invoices names a live client of
-** db_cli. */
+** db_cli, and (checkFormsInOnePlace) no form is both waiting and filed. */
 void checkAcross(Check* c, sqlite3* db)
 {
     std::set<std::string> clients;
@@ -335,6 +335,52 @@ void checkAcross(Check* c, sqlite3* db)
         problem(c, "folder %ld \"%s\" holds %d invoice%s of a client that db_cli does not hold",
                 (long)sqlite3_column_int64(s, 0), printable(val, n).c_str(), sqlite3_column_int(s, 3),
                 sqlite3_column_int(s, 3) == 1 ? "" : "s");
+    }
+    sqlite3_finalize(s);
+}
+
+/* The comment text of a form: its lines, in chain order. */
+std::string formComment(sqlite3* db, const char* database, sqlite3_int64 rid)
+{
+    char sql[200];
+    std::snprintf(sql, sizeof sql,
+                  "SELECT r.data FROM %s_member m JOIN %s_rec r ON r.rid = m.rid WHERE m.owner = ?1 ORDER BY m.ord",
+                  database, database);
+    sqlite3_stmt* s = nullptr;
+    std::string text;
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK) {
+        sqlite3_bind_int64(s, 1, rid);
+        while (sqlite3_step(s) == SQLITE_ROW)
+            text.append((const char*)sqlite3_column_blob(s, 0), (size_t)sqlite3_column_bytes(s, 0));
+    }
+    sqlite3_finalize(s);
+    return text;
+}
+
+/* A work form is either waiting (db_nfm) or filed (db_fm), never both: a
+** new form whose record and comment are those of a filed form is the same
+** form in two places, which a submission cut in half would leave. */
+void checkFormsInOnePlace(Check* c, sqlite3* db)
+{
+    char sql[300];
+    std::snprintf(sql, sizeof sql,
+                  "SELECT n.rid, f.rid FROM db_nfm_rec n JOIN db_fm_rec f ON f.type = n.type AND f.data = n.data"
+                  " WHERE n.type IN (%ld, %ld, %ld) ORDER BY n.rid",
+                  (long)RT_TIMEFORM, (long)RT_FIXEDFORM, (long)RT_EXPENSEFORM);
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(s);
+        return;
+    }
+    c->def = DictDatabase(DB_NFM);
+    sqlite3_int64 lastNew = 0;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        sqlite3_int64 nrid = sqlite3_column_int64(s, 0), frid = sqlite3_column_int64(s, 1);
+        if (nrid == lastNew || formComment(db, DB_NFM, nrid) != formComment(db, DB_FM, frid))
+            continue;
+        lastNew = nrid;
+        problem(c, "new form %lld is filed as well (db_fm form %lld holds the same record and comment)",
+                (long long)nrid, (long long)frid);
     }
     sqlite3_finalize(s);
 }
@@ -467,6 +513,7 @@ int EngineCheckDirectory(const char* dir, ENGINEPROBLEMPROC proc, void* context)
     if (n == 0) {
         Check across{nullptr, proc, context};
         checkAcross(&across, db);
+        checkFormsInOnePlace(&across, db);
         n += finish(&across);
     }
     closeOffice(db);

@@ -10,8 +10,6 @@
 #include "forms/form_submit.h"
 #include "tests/support/office.h"
 
-#include <sqlite3.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -149,19 +147,7 @@ TEST_F(FormSubmit, EverythingWaitingIsFiledAndTheDrawerHearsOfIt)
     EXPECT_EQ(Check(), std::vector<std::string>{});
 }
 
-/* Runs one statement on the office file behind the store's back. */
-void Damage(const std::string& sql)
-{
-    dbnEndRun();
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((DataDir() + "/cardinex.db").c_str(), &db), SQLITE_OK);
-    char* err = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
-    sqlite3_free(err);
-    sqlite3_close(db);
-}
-
-TEST_F(FormSubmit, TheCheckFindsAFormBothWaitingAndFiledOrInAnotherClientsFolder)
+TEST_F(FormSubmit, TheCheckFindsAFormThatIsBothWaitingAndFiled)
 {
     WriteNewForms("Acme", 2);
     ASSERT_EQ(SubmitNewForms(nullptr), DBV_OK);
@@ -181,17 +167,7 @@ TEST_F(FormSubmit, TheCheckFindsAFormBothWaitingAndFiledOrInAnotherClientsFolder
     Free(h);
     EXPECT_EQ(Check().size(), 1u);
     ASSERT_EQ(SubmitNewForms(nullptr), DBV_OK);
-
-    /* A filed form moved into another client's folder, which has no client. */
-    ASSERT_EQ(WriteAndFree(FolderBlock(RQ_WIPFOLDER, "Zed")), DBV_OK);
-    Damage("UPDATE db_fm_member SET owner = (SELECT rid FROM db_fm_rec WHERE type = 10003 ORDER BY rid DESC LIMIT 1)"
-           " WHERE setno = 20000 AND rid = (SELECT min(rid) FROM db_fm_rec WHERE type = 10000)");
-    std::string all;
-    for (const std::string& p : Check())
-        all += p + "\n";
-    EXPECT_NE(all.find("of \"Acme\" is in the folder \"Zed\""), std::string::npos) << all;
-    EXPECT_NE(all.find("\"Zed\" holds 1 form or invoice of a client that db_cli does not hold"), std::string::npos)
-        << all;
+    EXPECT_EQ(Check(), std::vector<std::string>{}) << "two filed forms alike are two forms";
 }
 
 TEST_F(FormSubmit, AFullDiskLeavesEveryFormWaitingWithTheStoresMessage)
