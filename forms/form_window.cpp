@@ -11,7 +11,9 @@
 */
 #include "forms/form_window.h"
 
+#include "forms/form_dialogs.h"
 #include "forms/form_submit.h"
+#include "forms/units.h"
 #include "kit/column_layout.h"
 #include "kit/commands.h"
 #include "kit/dialog_window.h"
@@ -451,17 +453,7 @@ void FreeBlockComment(HLOCAL hBlock)
 
 /* ---- Forms ----------------------------------------------------------------------------- */
 
-/* Runs the form dialog of the block's request code in a mode (60 new, 61
-** open); 1 when the form was saved. */
-int RunFormDialog(HWND hDlg, HLOCAL hBlock, SHORT nMode)
-{
-    (void)hBlock;
-    (void)nMode;
-    ShowNotAvailable(hDlg, "Entering work forms");
-    return 0;
-}
-
-/* The request block of a new form of the request code. */
+/* The request block of a form of the request code. */
 UINT FormBlockSize(SHORT nCode)
 {
     switch (nCode) {
@@ -486,7 +478,7 @@ void OpenNewForm(HWND hDlg, SHORT nCode, int nButton)
         LocalFree(hBlock);
         return;
     }
-    RunFormDialog(hDlg, hBlock, DLGMODE_NEW);
+    RunWorkFormDialog(hDlg, hBlock, FORM_NEW);
     FreeBlockComment(hBlock);
     LocalFree(hBlock);
     if (IsWindow(hDlg))
@@ -519,7 +511,7 @@ std::vector<MARKEDFORM> MarkedForms()
 
 HLOCAL FormAddressBlock(const MARKEDFORM& f)
 {
-    HLOCAL h = MerLocalAlloc(LHND, FORMBLOCK_MAX);
+    HLOCAL h = MerLocalAlloc(LHND, FormBlockSize(f.nCode));
     if (!h)
         return 0;
     auto* b = static_cast<BYTE*>(LocalLock(h));
@@ -554,7 +546,7 @@ void OpenSelectedForms(HWND hDlg)
         if (!h)
             break;
         if (dbv_Read(h) == DBV_OK)
-            RunFormDialog(hDlg, h, DLGMODE_OPEN);
+            RunWorkFormDialog(hDlg, h, FORM_EXISTING);
         FreeBlockComment(h);
         LocalFree(h);
         if (!IsWindow(hDlg))
@@ -679,6 +671,8 @@ BOOL OnInitDialog(HWND hDlg)
         UnlockState(hDlg);
     }
     SetLabels(hDlg);
+    GetTodaysDate(szPrevFromDate);
+    GetTodaysDate(szPrevToDate);
     SHORT rcOpen = dbv_Open(SLOT_NFM);
     EnsureNewFormFolder();
     PlaceFormList(hDlg);

@@ -353,6 +353,49 @@ TEST_F(FormWindow, NewProjectOpensTheClientsOwnWindow)
     EXPECT_EQ(Chosen(hDlg, IDC_WORK_PROJECTS), "Ledger");
 }
 
+TEST_F(FormWindow, ATimeFormSavedInItsDialogWaitsInTheListAndOpensAgain)
+{
+    HLOCAL hClient = ClientBlock("Adams");
+    reinterpret_cast<CLIENT*>(static_cast<BYTE*>(LocalLock(hClient)) + REQPLAIN_RECORD)->lRate = 12000;
+    LocalUnlock(hClient);
+    ASSERT_EQ(WriteAndFree(hClient), DBV_OK);
+    HWND hDlg = OpenForms();
+    ASSERT_TRUE(hDlg);
+    Pick(hDlg, IDC_WORK_CLIENTS, "Adams");
+    std::string caption;
+    ArmScript({[](HWND hForm) {
+                   HWND hwndHours = GetDlgItem(hForm, 229);
+                   SetFocus(hwndHours);
+                   SetDlgItemText(hForm, 229, "");
+                   TypeText(hForm, "1:30");
+               },
+               [&](HWND hForm) {
+                   caption = WindowText(hForm);
+                   SaveWindowImage(hForm, "shots/work_form_time.png");
+                   ClickAt(GetDlgItem(hForm, IDOK), 5, 5);
+               }});
+    ClickButton(hDlg, IDC_WORK_TIME);
+    EXPECT_EQ(StepsLeft(), 0u);
+    EXPECT_TRUE(TakeBoxTexts().empty());
+    EXPECT_EQ(FormClients(hDlg), (Names{"Adams"}));
+    EXPECT_EQ(GetFocus(), GetDlgItem(hDlg, IDC_WORK_TIME));
+
+    /* A double click on it opens it again, with what was saved. */
+    std::string hours;
+    ArmScript({[&](HWND hForm) {
+        hours = ItemText(hForm, 229);
+        ClickAt(GetDlgItem(hForm, IDCANCEL), 5, 5);
+    }});
+    HWND hwndForms = GetDlgItem(hDlg, IDC_WORK_FORMS);
+    RECT rc {};
+    SendMessage(hwndForms, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&rc));
+    ClickAt(hwndForms, rc.left + 10, (rc.top + rc.bottom) / 2, 0, true);
+    Drain();
+    EXPECT_EQ(StepsLeft(), 0u);
+    EXPECT_EQ(hours, "01:30");
+    Shot("work_form_waiting.png");
+}
+
 TEST_F(FormWindow, WaitingFormsAreListedSortedCountedAndDeleted)
 {
     ASSERT_EQ(WriteForm("Carter", "", "20240301"), DBV_OK);
