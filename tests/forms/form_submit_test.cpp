@@ -200,10 +200,11 @@ TEST_F(FormSubmit, KillingASubmissionAtAnyMomentKeepsEveryFormInExactlyOnePlace)
 {
     /* CX_KILLS asks for more rounds when run by hand. */
     const char* want = std::getenv("CX_KILLS");
-    const int rounds = want && std::atoi(want) > 0 ? std::atoi(want) : 20;
+    const int rounds = want && std::atoi(want) > 0 ? std::atoi(want) + 1 : 21;
     constexpr int FORMS_PER_ROUND = 80;
     std::mt19937 rng(20261225);
     int written = 0, cutBefore = 0, cutAfter = 0;
+    double spanPerForm = 0;   /* microseconds of a submission per waiting form */
     for (int round = 0; round < rounds; ++round) {
         /* Each round adds forms of both clients, one of them without a
         ** folder the first time. */
@@ -218,10 +219,23 @@ TEST_F(FormSubmit, KillingASubmissionAtAnyMomentKeepsEveryFormInExactlyOnePlace)
             dbnEndRun();
             _exit(rc == DBV_OK ? 0 : 3);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 90000));
-        kill(pid, SIGKILL);
+        /* The first round runs to its end and gives the length of a
+        ** submission per waiting form; later kills fall anywhere within one
+        ** and a half of the length of theirs (forms of a cut submission
+        ** wait for the next one, which grows). */
+        auto started = std::chrono::steady_clock::now();
+        if (round > 0) {
+            long span = static_cast<long>(spanPerForm * waiting * 1.5) + 1;
+            std::this_thread::sleep_for(std::chrono::microseconds(rng() % span));
+            kill(pid, SIGKILL);
+        }
         int status = 0;
         waitpid(pid, &status, 0);
+        if (round == 0)
+            spanPerForm = static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                                  std::chrono::steady_clock::now() - started)
+                                                  .count()) /
+                          waiting;
         ASSERT_TRUE(WIFSIGNALED(status) || WEXITSTATUS(status) == 0) << "the submission failed by itself";
         ASSERT_EQ(Check(), std::vector<std::string>{}) << "after round " << round;
         int waitingNow = Count(WAITING), filedNow = Count(FILED);
@@ -229,10 +243,10 @@ TEST_F(FormSubmit, KillingASubmissionAtAnyMomentKeepsEveryFormInExactlyOnePlace)
         /* The group is all or nothing. */
         if (waitingNow == waiting) {
             ASSERT_EQ(filedNow, filed);
-            ++cutBefore;
+            cutBefore += round > 0;
         } else {
             ASSERT_EQ(waitingNow, 0) << "a submission was cut in half in round " << round;
-            ++cutAfter;
+            cutAfter += round > 0;
         }
     }
     std::printf("kills before the commit: %d, submissions done: %d\n", cutBefore, cutAfter);
