@@ -285,9 +285,10 @@ void TypeAhead(HWND hDlg, HWND hwndList, char ch)
         FORMWINDOW* pw = LockState(hDlg);
         HGLOBAL hProjects = pw ? pw->hProjects : 0;
         UnlockState(hDlg);
+        /* The position in the projects' name order, as the list shows them. */
         LONG pos = hProjects ? FindClosestKey(hProjects, szKey, LT_PROJECTS) : -1;
         if (pos >= 0)
-            SelectByData(hwndList, static_cast<DWORD>(pos));
+            SendMessage(hwndList, CB_SETCURSEL, static_cast<WPARAM>(pos + pl->nSpecial), 0);
         return;
     }
     HGLOBAL hPage = dbv_BeginSimpleList(0, 0, pl->wListType);

@@ -244,6 +244,17 @@ TEST_F(FormWindow, TypedLettersGoToTheClosestEntryPastTheSpecialOnes)
     Press('A', RAW_ALT);
     Type("e");
     EXPECT_EQ(Chosen(hDlg, IDC_WORK_ACTS), "Research");
+    /* In the project list, among the chosen client's projects. */
+    AddProject("Baker", "Cellar");
+    AddProject("Baker", "Attic");
+    AddProject("Adams", "Bridge");
+    Pick(hDlg, IDC_WORK_CLIENTS, "Baker");
+    Press('O', RAW_ALT);
+    EXPECT_EQ(GetFocus(), GetDlgItem(hDlg, IDC_WORK_PROJECTS));
+    Type("b");
+    EXPECT_EQ(Chosen(hDlg, IDC_WORK_PROJECTS), "Cellar");
+    Type("a");
+    EXPECT_EQ(Chosen(hDlg, IDC_WORK_PROJECTS), "Attic");
 }
 
 TEST_F(FormWindow, AFormWithoutAClientIsRefusedWithTheClientWord)
