@@ -11,7 +11,7 @@
 **   form-save    the median time from saving one time form (its durable
 **                write, request 500) to the refilled list of the waiting
 **                forms the work form window shows, on the large office
-**                (cardinex-db generate), with 200 forms waiting already.
+**                (cardinex-db generate), whose 500 forms wait already.
 **                The form dialog itself is not timed: the figure is the
 **                store's write and the list's refill that follow its Save.
 **
@@ -361,18 +361,12 @@ void benchFormSave(const std::string& work, const std::string& office)
         dbv_Write(folder);
     LocalFree(folder);
     HLOCAL text = commentBlock();
-    if (!dbv_BeginBulk(LN_NOTIFYOFF))
-        die("cannot begin a bulk group");
-    for (int i = 0; i < 200; ++i) {
-        HLOCAL h = newForm(i, text);
-        std::memcpy(static_cast<BYTE*>(LocalLock(h)) + REQMEMBER_RECORD, client, 36);
-        LocalUnlock(h);
-        write(h);
-    }
-    if (dbv_EndBulk(1) != DBV_OK)
-        die("the waiting forms did not commit");
-    if (!dbv_BeginList(0, LT_NEWFORMS, 0, GetSortType(122, LT_NEWFORMS)))
+    HGLOBAL hForms = dbv_BeginList(0, LT_NEWFORMS, 0, GetSortType(122, LT_NEWFORMS));
+    auto* l0 = hForms ? static_cast<LEVEL2LIST*>(GlobalLock(hForms)) : nullptr;
+    if (!l0)
         die("no list of the new forms");
+    DWORD nWaiting = l0->nCount;
+    GlobalUnlock(hForms);
 
     std::vector<double> times;
     for (int i = 0; i < 60; ++i) {
@@ -391,7 +385,7 @@ void benchFormSave(const std::string& work, const std::string& office)
         }
         auto t1 = Clock::now();
         LocalFree(h);
-        if (rc != DBV_OK || n != static_cast<DWORD>(201 + i))
+        if (rc != DBV_OK || n != nWaiting + 1 + static_cast<DWORD>(i))
             die("a saved form is not in the list");
         times.push_back(seconds(t0, t1));
     }
@@ -400,6 +394,7 @@ void benchFormSave(const std::string& work, const std::string& office)
     dbnEndRun();
     std::sort(times.begin(), times.end());
     std::printf("form-save: %.2f ms\n", times[times.size() / 2] * 1e3);
+    std::printf("form-save forms waiting: %lu\n", static_cast<unsigned long>(nWaiting));
     std::printf("form-save worst: %.2f ms\n", times.back() * 1e3);
     fs::remove_all(dir);
 }
