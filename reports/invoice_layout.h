@@ -11,6 +11,7 @@
 
 #include "platform/wintypes.h"
 #include "reports/pages.h"
+#include "reports/report_dialog.h"
 #include "store/records.h"
 
 /* Help contexts. */
@@ -23,12 +24,6 @@ constexpr int IDC_INVPRINT_BOTTOM = 501;
 constexpr int IDC_INVPRINT_COPIES = 502;
 constexpr int IDC_INVPRINT_DETAIL = 503;
 constexpr int IDC_INVPRINT_FIRSTTOP = 504;
-constexpr int IDC_REPORT_PREVIEW = 390;
-constexpr int IDC_REPORT_PRINTERSETUP = 380;
-
-/* Destinations of a report. */
-constexpr int REPORT_PREVIEW = 1;
-constexpr int REPORT_PRINT = 2;
 
 /* Print flags of an invoice (INVOICE.bPrintFlags). */
 constexpr BYTE INVPRINT_NUMBER = 0x01;

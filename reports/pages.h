@@ -19,6 +19,10 @@ constexpr int REPORT_CENTRE = 6120;       /* 4.25 inches */
 constexpr int REPORT_RIGHT = 11520;       /* 8 inches */
 constexpr int TWIPS_PER_INCH = 1440;
 
+/* Destinations of a report (ReportMetaFiles). */
+constexpr int REPORT_PREVIEW = 1;
+constexpr int REPORT_PRINT = 2;
+
 /* Character widths of the report fonts, in twips. */
 constexpr int REPORT_FONT_17CPI = 86;     /* "Courier 17cpi": the management reports */
 constexpr int REPORT_FONT_10CPI = 144;    /* "Courier 10cpi": invoices */

@@ -15,7 +15,6 @@
 #include "platform/message_box.h"
 #include "platform/strings.h"
 #include "platform/window.h"
-#include "reports/invoice_layout.h"
 #include "reports/pages_gdi.h"
 #include "reports/preview.h"
 #include "reports/print.h"

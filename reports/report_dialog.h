@@ -18,6 +18,8 @@ constexpr int IDC_REPORT_SELECTED = 481;
 constexpr int IDC_REPORT_ACTIVE = 514;
 constexpr int IDC_REPORT_SUMMARY = 515;
 constexpr int IDC_REPORT_ITEMIZED = 516;
+constexpr int IDC_REPORT_PREVIEW = 390;
+constexpr int IDC_REPORT_PRINTERSETUP = 380;
 
 /* Bits of "what" of GetReportOptions and StoreReportOptions. */
 constexpr int REPORTOPT_PERIOD = 1;
