@@ -66,13 +66,7 @@ BOOL showProgress(void*, int stage, int percent)
         SetDlgItemText(line.hDlg, line.idLine, sz);
         UpdateWindow(line.hDlg);
     }
-    MSG msg;
-    while (!line.bCancelled && PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
-        if (!IsDialogMessage(line.hDlg, &msg)) {
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
-    }
+    DialogPumpInput(line.hDlg, &line.bCancelled);
     SetCursor(LoadCursor(0, IDC_WAIT));
     /* From the swap on a restore cannot be stopped. */
     return stage == RESTORE_STAGE_SWAP && percent > 0 ? TRUE : !line.bCancelled;

@@ -206,13 +206,7 @@ BOOL TransferProgress(LONG nDone)
         SetDlgItemText(progress.hDlg, progress.idLine, sz);
         UpdateWindow(progress.hDlg);
     }
-    MSG msg;
-    while (!progress.bCancelled && PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
-        if (!IsDialogMessage(progress.hDlg, &msg)) {
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
-    }
+    DialogPumpInput(progress.hDlg, &progress.bCancelled);
     SetCursor(LoadCursor(0, IDC_WAIT));
     return !progress.bCancelled;
 }

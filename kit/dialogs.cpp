@@ -9,6 +9,8 @@
 */
 #include "kit/dialogs.h"
 
+#include "platform/loop.h"
+
 #include "platform/strings.h"
 #include "platform/window.h"
 #include "kit/globals.h"
@@ -47,4 +49,20 @@ LRESULT LoadGenericReportDialog(HWND hwndOwner, UINT idTemplate, DLGPROC pfnDlg,
     SendMessage(hwndOwner, PM_SELECTIONS, 1, 0);
     RunDialog(hwndOwner, idTemplate, pfnDlg, lParam);
     return SendMessage(hwndOwner, PM_SELECTIONS, 0, 0);
+}
+
+void DialogPumpInput(HWND hDlg, BOOL* pbStop)
+{
+    MSG msg;
+    while (!*pbStop && PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            *pbStop = TRUE;
+            break;
+        }
+        if (!IsDialogMessage(hDlg, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+    }
 }

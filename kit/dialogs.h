@@ -18,3 +18,10 @@ int LoadGenericParamDialog(HWND hwndOwner, UINT idTemplate, DLGPROC pfnDlg, LPAR
 ** with 0 after it (it releases them); returns the owner's answer to the
 ** second message. */
 LRESULT LoadGenericReportDialog(HWND hwndOwner, UINT idTemplate, DLGPROC pfnDlg, LPARAM lParam);
+
+/* Lets the program's waiting input through while a dialog's handler runs
+** long work, so that the dialog's Cancel button can be pressed: each message
+** goes to the dialog's keyboard interface or is dispatched, until none waits
+** or *pbStop is set. A WM_QUIT is put back and sets *pbStop, so that the work
+** stops and the program still ends. */
+void DialogPumpInput(HWND hDlg, BOOL* pbStop);

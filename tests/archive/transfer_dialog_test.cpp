@@ -5,10 +5,12 @@
 #include "archive/archive_profile.h"
 #include "archive/export.h"
 #include "archive/import.h"
+#include "kit/dialogs.h"
 #include "kit/globals.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/keys.h"
+#include "platform/loop.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "resources/ids/app.h"
@@ -205,6 +207,20 @@ TEST_F(TransferDialog, ImportOfNewFormsHidesTheOverwriteChoice)
     EXPECT_FALSE(bPromptShown);
     EXPECT_EQ(caption, "Import - New Form");
     EXPECT_LT(nWithout, nWith);
+}
+
+/* The input pump of a long run: a quit that arrives stops the run and is
+** kept for the program's own loop. */
+TEST_F(TransferDialog, AQuitStopsALongRunAndIsKept)
+{
+    BOOL bStop = FALSE;
+    PostQuitMessage(7);
+    DialogPumpInput(hwndFrame, &bStop);
+    EXPECT_TRUE(bStop);
+    MSG msg {};
+    ASSERT_TRUE(PeekMessage(&msg, 0, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(msg.wParam, 7u);
 }
 
 } // namespace
