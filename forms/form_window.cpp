@@ -11,6 +11,8 @@
 */
 #include "forms/form_window.h"
 
+#include "archive/export.h"
+#include "archive/import.h"
 #include "forms/form_dialogs.h"
 #include "forms/form_submit.h"
 #include "forms/units.h"
@@ -960,8 +962,8 @@ void NewWipCommand(HWND hwnd, WPARAM wCommand, LPARAM)
     switch (wCommand) {
     case IDM_OPEN: OpenSelectedForms(hDlg); return;
     case IDM_DELETE: DeleteSelectedForms(hDlg); return;
-    case IDM_IMPORT:
-    case IDM_EXPORT: ShowNotAvailable(hwnd, "Importing and exporting work forms"); return;
+    case IDM_IMPORT: ExecImport(hwnd, TRANSFER_NEWFORMS); return;
+    case IDM_EXPORT: ExecExport(hwnd, TRANSFER_NEWFORMS); return;
     case IDM_COUNT:
         RecordFormSelections(hDlg);
         CountItems(hwnd, LT_NEWFORMS);

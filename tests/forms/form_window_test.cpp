@@ -8,6 +8,7 @@
 #include "tests/masters/master_fixture.h"
 
 #include "forms/form_window.h"
+#include "archive/transfer_format.h"
 #include "kit/column_layout.h"
 #include "kit/commands.h"
 #include "kit/dialog_window.h"
@@ -31,10 +32,13 @@
 #include "store/records.h"
 #include "store/selection.h"
 #include "tests/support/dialog_script.h"
+#include "tests/support/input.h"
+#include "tests/support/scratch.h"
 #include "tests/support/office.h"
 #include "tests/support/windows.h"
 
 #include <cstring>
+#include <filesystem>
 
 using namespace rectest;
 
@@ -468,6 +472,49 @@ TEST_F(FormWindow, SubmitFilesEveryFormIntoItsClientsFolderAndCloses)
     ASSERT_TRUE(hDlg);
     EXPECT_TRUE(FormClients(hDlg).empty());
     EXPECT_TRUE(TakeBoxTexts().empty());
+}
+
+/* Export writes the selected waiting forms; Import reads them back as new
+** forms, which the window lists. */
+TEST_F(FormWindow, ExportAndImportCarryTheSelectedForms)
+{
+    for (const char* name : {"Adams", "Carter"})
+        ASSERT_EQ(WriteAndFree(ClientBlock(name)), DBV_OK);
+    ASSERT_EQ(WriteAndFree(ProfessionalBlock("Lee", "")), DBV_OK);
+    ASSERT_EQ(WriteForm("Carter", "", "20240301"), DBV_OK);
+    ASSERT_EQ(WriteForm("Adams", "", "20240201"), DBV_OK);
+    HWND hDlg = OpenForms();
+    ASSERT_TRUE(hDlg);
+    Command(IDM_SORTCLIENT);
+    ClickForm(hDlg, 1);
+    const std::string dir = scratch::shortDirectory("cx-rec") + "/files";
+    std::filesystem::create_directories(dir);
+    const std::string file = dir + "/FORM.ASC";
+    BOOL bSelected = FALSE;
+    ArmScript({[&](HWND d) { bSelected = IsDlgButtonChecked(d, IDC_EXP_SELECTED); },
+               [](HWND d) { ClickAt(GetDlgItem(d, IDC_EXP_FILENAME), 5, 5); },
+               [](HWND d) {
+                   HWND h = GetDlgItem(d, IDC_EXP_FILENAME);
+                   SendMessage(h, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
+                   PressKey(h, VK_DELETE);
+               },
+               [&](HWND d) { TypeText(GetDlgItem(d, IDC_EXP_FILENAME), file.c_str()); },
+               [](HWND d) { PressKey(GetDlgItem(d, IDC_EXP_FILENAME), VK_RETURN); }});
+    Command(IDM_EXPORT);
+    EXPECT_EQ(StepsLeft(), 0u);
+    EXPECT_TRUE(bSelected);
+    std::string text = scratch::readFile(file);
+    EXPECT_EQ(text.substr(0, 12), "\"T\",\"Carter\"");
+    EXPECT_EQ(text.find("Adams"), std::string::npos);
+
+    BOOL bPromptShown = TRUE;
+    ArmScript({[&](HWND d) { bPromptShown = IsWindowVisible(GetDlgItem(d, IDC_IMP_PROMPT)); },
+               [](HWND d) { PressKey(GetDlgItem(d, IDC_IMP_FILENAME), VK_RETURN); }});
+    Command(IDM_IMPORT);
+    EXPECT_EQ(StepsLeft(), 0u);
+    EXPECT_FALSE(bPromptShown);
+    EXPECT_TRUE(TakeBoxTexts().empty());
+    EXPECT_EQ(FormClients(hDlg), (Names{"Adams", "Carter", "Carter"}));
 }
 
 } // namespace
