@@ -168,7 +168,7 @@ static int CalculateTotals(HWND hwnd, HGLOBAL hItemList, REQINVOICE* pInvoice, S
             st = dbv_MoveRecord(lInvoice, hBlock, MOVE_ITEMTOINVOICE);
         }
     }
-    if (open == DBV_OK)
+    if (open == DBV_OK || open == DBV_LIMIT)
         dbv_Close(SLOT_ITEMS);
     GlobalUnlock(hAddresses);
     SHORT end = dbv_EndBulk(st == DBV_OK);
@@ -214,7 +214,7 @@ SHORT InvoiceDisconnectGroups(INVOICESTATE* pState, HGLOBAL hItemList)
         st = dbv_MoveRecord(0, hBlock, MOVE_ITEMTOINPROCESS);
     }
     GlobalUnlock(hAddresses);
-    if (open == DBV_OK)
+    if (open == DBV_OK || open == DBV_LIMIT)
         dbv_Close(SLOT_ITEMS);
     SHORT end = dbv_EndBulk(st == DBV_OK);
     LocalFree(hBlock);
