@@ -166,13 +166,6 @@ static double FormCents(const BYTE* pBlock, char* pcKind, BYTE* pbTaxable, char*
     }
 }
 
-static void Warn(HWND hwnd, UINT idText)
-{
-    char sz[128];
-    LoadString(hInst, idText, sz, sizeof sz);
-    MessageBox(hwnd, sz, nullptr, MB_OK | MB_ICONEXCLAMATION);
-}
-
 /* The outcome of walking the selected forms into one item. */
 enum GROUPWALK { GROUP_MADE, GROUP_OVERFLOW, GROUP_TAXMIX };
 
@@ -305,7 +298,7 @@ void InvoiceFilterWips(HWND hwndBody, INVOICEHEADER* pHeader, INVOICESTATE* pSta
 
     BOOL bAdded = FALSE;
     if (walk == GROUP_OVERFLOW || walk == GROUP_TAXMIX) {
-        Warn(hwndBody, walk == GROUP_OVERFLOW ? IDS_MAX_9999999 : IDS_GROUP_TAXMIX);
+        BillingWarn(hwndBody, walk == GROUP_OVERFLOW ? IDS_MAX_9999999 : IDS_GROUP_TAXMIX);
         FreeText(&hFormText);
     } else {
         p = static_cast<REQINVOICEITEM*>(LocalLock(hItem));

@@ -11,6 +11,7 @@
 */
 #include "billing/totals.h"
 
+#include "billing/billing_blocks.h"
 #include "billing/billing_profile.h"
 #include "forms/fields.h"
 #include "forms/units.h"
@@ -59,13 +60,6 @@ struct CUSTOMIZESTATE {
 static CUSTOMIZESTATE cust;
 
 /* ---- Helpers -------------------------------------------------------------- */
-
-static void Warn(HWND hwnd, UINT idText)
-{
-    char sz[128];
-    LoadString(hInst, idText, sz, sizeof sz);
-    MessageBox(hwnd, sz, nullptr, MB_OK | MB_ICONEXCLAMATION);
-}
 
 /* The stored form of a date field: TRUE and 8 digits for a valid date,
 ** FALSE and 8 zero bytes otherwise (an empty field among them). */
@@ -272,12 +266,12 @@ static void CustomizeSave(HWND hDlg)
     FieldDate(hDlg, IDC_CUST_DUEDATE, achDue);
     BOOL bDiscount = FieldDate(hDlg, IDC_CUST_DISCOUNTDATE, achDiscount);
     if (std::memcmp(achDue, achInvoice, DATE_LEN) < 0) {
-        Warn(hDlg, IDS_DUE_BEFORE_INVOICE);
+        BillingWarn(hDlg, IDS_DUE_BEFORE_INVOICE);
         DlgFocusFieldLater(hDlg, IDC_CUST_DUEDATE);
         return;
     }
     if (bDiscount && std::memcmp(achDiscount, achInvoice, DATE_LEN) < 0) {
-        Warn(hDlg, IDS_DISCOUNT_BEFORE_INVOICE);
+        BillingWarn(hDlg, IDS_DISCOUNT_BEFORE_INVOICE);
         DlgFocusFieldLater(hDlg, IDC_CUST_DISCOUNTDATE);
         return;
     }

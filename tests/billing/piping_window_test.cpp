@@ -273,3 +273,78 @@ TEST_F(PipingWindowTest, TheCommentsDialogOffersOnlyTheAllowedSources)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PipingWindowTest, EditingAStoredItemSwitchesItsCommentsBetweenSources)
+{
+    WriteForms({{602, 2500, 0, 0, "Audit", "Form note"}});
+    MarkAllForms();
+    ASSERT_EQ(InvPipeSelectedWips(&state), 1);
+    LONG address = Items()[0];
+    auto edit = [&](std::vector<DialogStep> steps) {
+        HLOCAL h = ItemBlock("Acme", 0, "");
+        std::memcpy(Lock(h) + REQMEMBER_ADDRESS, &address, 4);
+        Unlock(h);
+        EXPECT_EQ(dbv_Read(h), DBV_OK);
+        FILTERDLGPARAM param {h, INVOICE_MODE_OPEN, "Acme"};
+        char szName[8];
+        LoadString(0, IDS_ITEMDIALOG, szName, sizeof szName);
+        ArmScript(std::move(steps));
+        int rc = DialogBoxParam(0, szName, hwndTop, FILTERDLG, reinterpret_cast<LPARAM>(&param));
+        EXPECT_EQ(CommentOf(h), 0) << "the dialog took the text over";
+        Free(h);
+        return rc;
+    };
+
+    std::string caption, shown, afterChoice;
+    bool projectAllowed = false;
+    int rc = edit({
+        [&](HWND hDlg) {
+            char sz[80];
+            GetWindowText(hDlg, sz, sizeof sz);
+            caption = sz;
+            shown = ItemText(hDlg, IDC_ITEM_COMMENTS);
+            PressKey(hDlg, 'M', RAW_ALT);   /* "Co&mments..." */
+        },
+        [&](HWND hComments) {
+            projectAllowed = IsWindowEnabled(GetDlgItem(hComments, IDC_COMMENTS_PROJECT));
+            PressKey(hComments, 'N', RAW_ALT);   /* "&None" */
+        },
+        [](HWND hComments) { PressKey(hComments, VK_RETURN); },
+        [&](HWND hDlg) {
+            afterChoice = ItemText(hDlg, IDC_ITEM_COMMENTS);
+            TypeText(hDlg, "Own words");
+        },
+        [](HWND hDlg) { PressKey(hDlg, VK_RETURN, RAW_CONTROL); },
+    });
+    EXPECT_EQ(StepsLeft(), 0u);
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(caption, "Save Invoice Item");
+    EXPECT_EQ(shown, "Form note");
+    EXPECT_TRUE(projectAllowed);
+    EXPECT_EQ(afterChoice, "");
+    ItemSeen s = ReadItem(address);
+    EXPECT_EQ(s.commentFlags & 0x70, ITEMCOMMENT_OWN);
+    EXPECT_EQ(s.comment, "Own words");
+    EXPECT_EQ(s.description, "Own words");
+
+    /* Back to the form's comments: the store supplies them again. */
+    rc = edit({
+        [](HWND hDlg) { PressKey(hDlg, 'M', RAW_ALT); },
+        [](HWND hComments) { PressKey(hComments, 'F', RAW_ALT); },
+        [](HWND hComments) { PressKey(hComments, VK_RETURN); },
+        [&](HWND hDlg) {
+            shown = ItemText(hDlg, IDC_ITEM_COMMENTS);
+            PressKey(hDlg, VK_RETURN, RAW_CONTROL);
+        },
+    });
+    EXPECT_EQ(StepsLeft(), 0u);
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(shown, "Form note");
+    s = ReadItem(address);
+    EXPECT_EQ(s.commentFlags & 0x70, ITEMCOMMENT_FORM);
+    EXPECT_EQ(s.comment, "Form note");
+}
+
+} // namespace

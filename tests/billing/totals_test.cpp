@@ -216,3 +216,24 @@ TEST_F(TotalsTest, TheSystemsOwnNumbersAreReservedInAnyCase)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TotalsTest, AFolderColourThatCannotBeReadKeepsTheInvoiceInProcess)
+{
+    PipeThree();
+    StoreInvoice("00000042");
+    std::vector<LONG> items = Items();
+    /* The client record is gone, so its unpaid-folder colour cannot be read. */
+    HLOCAL h = ClientBlock("Acme");
+    ASSERT_EQ(dbv_Delete(h), DBV_OK);
+    Free(h);
+    EXPECT_EQ(InvoiceFinalize(0, &header, &state, ItemList()), DBV_NOTFOUND);
+    EXPECT_TRUE(InvoiceInProcess());
+    EXPECT_EQ(Items(), items);
+    EXPECT_EQ(ReadItem(items[0]).amount, 15000) << "still among the items in process, not attached";
+    BYTE colour;
+    EXPECT_FALSE(FolderColour(127, &colour));
+}
+
+} // namespace
