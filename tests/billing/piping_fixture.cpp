@@ -43,6 +43,8 @@ void PipingTest::TearDown()
 std::vector<LONG> PipingTest::WriteForms(const std::vector<FormSpec>& forms)
 {
     std::vector<LONG> out;
+    /* One durable commit for all of them. */
+    EXPECT_EQ(dbv_BeginBulk(LN_NOTIFYOFF), 1);
     for (const FormSpec& f : forms) {
         HLOCAL h = FormBlock(f.code, "Acme", "Lee", "Audit", "20240105", f.comment);
         BYTE* rec = Lock(h) + REQMEMBER_RECORD;
@@ -75,6 +77,7 @@ std::vector<LONG> PipingTest::WriteForms(const std::vector<FormSpec>& forms)
         EXPECT_EQ(WriteAndFree(h, &a), DBV_OK);
         out.push_back(a);
     }
+    EXPECT_EQ(dbv_EndBulk(1), DBV_OK);
     return out;
 }
 

@@ -237,3 +237,83 @@ TEST_F(TotalsTest, AFolderColourThatCannotBeReadKeepsTheInvoiceInProcess)
 }
 
 } // namespace
+
+#include "store/engine/integrity.h"
+
+#include <chrono>
+#include <random>
+#include <signal.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+/* A finalize killed at any moment, before, during or after its commit:
+** sixteen rounds take a few seconds, the price of reaching both sides. */
+TEST_F(TotalsTest, AKilledFinalizeLeavesTheInvoiceWholeInOnePlace)
+{
+    std::mt19937 rng(20241225);
+    int finalized = 0, inProcess = 0;
+    for (int round = 0; round < 16; ++round) {
+        if (round > 0)
+            PipingTest::SetUp();   /* a fresh office with the client and its folder */
+        std::vector<FormSpec> forms(40, FormSpec {601, 250, 0, 1, nullptr, "Copies"});
+        WriteForms(forms);
+        MarkAllForms();
+        state.nItems = 0;
+        ASSERT_EQ(InvPipeSelectedWips(&state), 40);
+        StoreInvoice("00000042");
+        std::vector<LONG> items = Items();
+        dbnEndRun();
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            dbv_BeginList(0, LT_WIPFOLDERS, 0, SORT_WIPFORMS);
+            dbv_BeginList(0, LT_ITEMFOLDERS, 0, SORT_ITEMSEQUENCE);
+            SHORT st = InvoiceFinalizeRecords(0, &state, dbv_BeginList(0, LT_INVOICEITEMS, 0, SORT_NONE));
+            _exit(st == DBV_OK ? 0 : 1);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 30000));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) || WEXITSTATUS(status) == 0) << "round " << round;
+        std::vector<std::string> problems;
+        EngineCheckDirectory(
+            DataDir().c_str(),
+            [](void* context, const char* database, const char* problem) {
+                static_cast<std::vector<std::string>*>(context)->push_back(std::string(database) + ": " + problem);
+            },
+            &problems);
+        ASSERT_EQ(problems, std::vector<std::string>{}) << "round " << round;
+        /* Either still in process with every item unattached, or finalized
+        ** with every item attached and its unpaid folder made. */
+        int unattached = 0;
+        for (LONG a : items) {
+            HLOCAL h = ItemBlock("Acme", 0, "");
+            std::memcpy(Lock(h) + REQMEMBER_ADDRESS, &a, 4);
+            std::memset(Lock(h) + REQMEMBER_COMMENT, 0xFF, 2);
+            Unlock(h);
+            Unlock(h);
+            unattached += dbv_Read(h) == DBV_OK;
+            Free(h);
+        }
+        BYTE colour;
+        bool folder = FolderColour(127, &colour);
+        if (InvoiceInProcess()) {
+            ++inProcess;
+            EXPECT_EQ(unattached, 40) << "round " << round;
+            EXPECT_FALSE(folder) << "round " << round;
+        } else {
+            ++finalized;
+            EXPECT_EQ(unattached, 0) << "round " << round;
+            EXPECT_TRUE(folder) << "round " << round;
+        }
+        TakeBoxes();
+    }
+    /* The delays reach both sides of the commit (reported, not required). */
+    std::printf("killed finalizes: %d still in process, %d finalized\n", inProcess, finalized);
+}
+
+} // namespace
