@@ -161,11 +161,25 @@ static int CalculateTotals(HWND hwnd, HGLOBAL hItemList, REQINVOICE* pInvoice, S
         p->h.hComment = -1;
         LocalUnlock(hBlock);
         st = dbv_Read(hBlock);
+        BOOL bAttached = FALSE;
+        if (st == DBV_NOTFOUND) {
+            /* Attached already: a draft print that ended before it detached
+            ** the items again. The item counts as it stands. */
+            p = static_cast<REQINVOICEITEM*>(LocalLock(hBlock));
+            p->h.nCode = RQ_INVOICEITEM;
+            p->h.hComment = -1;
+            LocalUnlock(hBlock);
+            st = dbv_Read(hBlock);
+            bAttached = st == DBV_OK;
+        }
         if (st == DBV_OK) {
             p = static_cast<REQINVOICEITEM*>(LocalLock(hBlock));
             aItem[i] = p->rec;
+            p->h.nCode = RQ_WIPITEM;
+            CopyNameKey(p->h.szOwner, pInvoice->h.szOwner);
             LocalUnlock(hBlock);
-            st = dbv_MoveRecord(lInvoice, hBlock, MOVE_ITEMTOINVOICE);
+            if (!bAttached)
+                st = dbv_MoveRecord(lInvoice, hBlock, MOVE_ITEMTOINVOICE);
         }
     }
     if (open == DBV_OK || open == DBV_LIMIT)

@@ -90,6 +90,12 @@ TEST_F(TotalsTest, TotalsAttachTheItemsAndDisconnectingUntiesThem)
     EXPECT_EQ(dbv_Read(h), DBV_NOTFOUND);
     Free(h);
     TakeBoxes();
+    /* A second computation before detaching (a draft print cut short)
+    ** counts the attached items as they stand. */
+    EXPECT_EQ(InvoiceCalculateTotals(0, ItemList(), &state.req), 1);
+    EXPECT_EQ(state.req.rec.lAmount, 21234);
+    EXPECT_EQ(state.req.rec.lTax, 102);
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
 
     EXPECT_EQ(InvoiceDisconnectGroups(&state, ItemList()), DBV_OK);
     EXPECT_EQ(ReadItem(items[0]).amount, 15000);
