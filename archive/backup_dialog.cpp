@@ -194,6 +194,10 @@ int ExecBackup(HWND hwnd)
 
 int RestoreFromFile(HWND hDlg, LPCSTR pszFile, int idProgress)
 {
+    /* The dialog's messages are handled while a restore runs: a second
+    ** one cannot start meanwhile. */
+    if (line.bBusy)
+        return 0;
     if (MessageBox(hDlg, text(IDS_RESTORECONFIRM).c_str(), text(IDS_WARNINGCAPTION).c_str(),
                    MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
         return 0;
