@@ -13,6 +13,11 @@
 
 #include "platform/wintypes.h"
 
+/* The kinds of the export and import dialogs that are the backup and the
+** restore. */
+constexpr int KIND_BACKUP = 30;
+constexpr int KIND_RESTORE = 31;
+
 /* The longest name the dialogs take, terminator included. */
 constexpr int CCH_BACKUPNAME = 261;
 

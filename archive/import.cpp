@@ -4,12 +4,14 @@
 #include "archive/import.h"
 
 #include "archive/archive_profile.h"
+#include "archive/backup_dialog.h"
 #include "archive/export.h"
 #include "archive/transfer_records.h"
 #include "forms/fields.h"
 #include "kit/dialogs.h"
 #include "kit/globals.h"
 #include "kit/memory.h"
+#include "kit/profile.h"
 #include "kit/professional_name.h"
 #include "platform/controls.h"
 #include "platform/cursor.h"
@@ -188,6 +190,11 @@ void OnImportOk(HWND hDlg)
     std::string file = FullName(hDlg, szName);
     if (CheckForExistance(hDlg, file.c_str(), FALSE) != 0)
         return;
+    if (importState.kind == KIND_RESTORE) {
+        if (RestoreFromFile(hDlg, file.c_str(), IDC_IMP_PROGRESS))
+            EndDialog(hDlg, 1);
+        return;
+    }
     BOOL bPrompt = importState.kind == TRANSFER_NEWFORMS || IsDlgButtonChecked(hDlg, IDC_IMP_PROMPT) != 0;
     if (!Imported(hDlg, file.c_str(), importState.kind, bPrompt))
         return;
@@ -254,15 +261,22 @@ BOOL IMPORTDLG(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
         hwndModalDLG = hDlg;
         CenterDialogBox(hDlg);
         importState.hWorkingDirectory = PlatformSaveWorkingDirectory();
-        SetImpExpCaption(hDlg, LoadText(IDS_IMPORTCAPTION).c_str(), importState.kind);
-        SetDlgItemText(hDlg, IDOK, LoadText(IDS_IMPORTBUTTON).c_str());
         char szFile[CCH_FILENAME] = {};
-        GetExportFileName(szFile, importState.kind);
+        if (importState.kind == KIND_RESTORE) {
+            /* The restore: its caption, the backups of the backup directory. */
+            SetWindowText(hDlg, LoadText(IDS_RESTORECAPTION).c_str());
+            GetBackupPathName(szFile);
+            std::strncat(szFile, "*.PAC", sizeof szFile - std::strlen(szFile) - 1);
+        } else {
+            SetImpExpCaption(hDlg, LoadText(IDS_IMPORTCAPTION).c_str(), importState.kind);
+            SetDlgItemText(hDlg, IDOK, LoadText(IDS_IMPORTBUTTON).c_str());
+            GetExportFileName(szFile, importState.kind);
+        }
         SendDlgItemMessage(hDlg, IDC_IMP_FILENAME, EM_LIMITTEXT, CCH_FILENAME - 1, 0);
         ListFirst(hDlg, szFile);
         SetDlgItemText(hDlg, IDC_IMP_FILENAME, szFile);
         CheckDlgButton(hDlg, IDC_IMP_PROMPT, 1);
-        if (importState.kind == TRANSFER_NEWFORMS)
+        if (importState.kind == TRANSFER_NEWFORMS || importState.kind == KIND_RESTORE)
             HidePrompt(hDlg);
         return TRUE;
     }
@@ -279,7 +293,7 @@ BOOL IMPORTDLG(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
         case IDCANCEL:
             if (TransferBusy(hDlg))
                 TransferCancel();
-            else
+            else if (!RestoreCancel())
                 EndDialog(hDlg, 0);
             return TRUE;
         case IDC_IMP_FILES:
@@ -312,7 +326,7 @@ BOOL IMPORTDLG(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
 int ExecImport(HWND hwnd, int kind)
 {
     if (kind != TRANSFER_NEWFORMS && kind != TRANSFER_CLIENTS && kind != TRANSFER_PROFESSIONALS &&
-        kind != TRANSFER_ACTIVITIES)
+        kind != TRANSFER_ACTIVITIES && kind != KIND_RESTORE)
         return 0;
     IMPORTDLGSTATE saved = importState;
     importState = {};

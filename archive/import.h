@@ -10,7 +10,10 @@
 #include "platform/wintypes.h"
 
 /* Shows the import dialog "D27" for the kind (0 new forms, 2 clients and
-** projects, 3 professionals, 4 activities); 1 when an import ran. */
+** projects, 3 professionals, 4 activities); 1 when an import ran. Kind 31
+** (KIND_RESTORE, archive/backup_dialog.h) is the restore: caption 135, the
+** backups (*.PAC) of the backup directory listed, no overwrite choice, and
+** the file chosen restored by RestoreFromFile; 1 when it restored. */
 int ExecImport(HWND hwnd, int kind);
 BOOL IMPORTDLG(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 

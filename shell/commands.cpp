@@ -9,6 +9,7 @@
 */
 #include "shell/commands.h"
 #include "archive/backup_dialog.h"
+#include "archive/import.h"
 
 #include "kit/about.h"
 #include "kit/commands.h"
@@ -60,6 +61,7 @@ void Security(HWND hwnd, WPARAM, LPARAM) { SecurityDialog(hwnd); }
 void Terminology(HWND hwnd, WPARAM, LPARAM) { TerminologyDialog(hwnd); }
 void ProfileInfo(HWND hwnd, WPARAM, LPARAM) { ProfileInfoDialog(hwnd); }
 void Backup(HWND hwnd, WPARAM, LPARAM) { ExecBackup(hwnd); }
+void Restore(HWND hwnd, WPARAM, LPARAM) { ExecImport(hwnd, KIND_RESTORE); }
 void ClosingInfo(HWND hwnd, WPARAM, LPARAM) { ClosingInfoDialog(hwnd); }
 void InvoiceInfo(HWND hwnd, WPARAM, LPARAM) { InvoiceInfoDialog(hwnd); }
 void About(HWND hwnd, WPARAM, LPARAM) { ShowAboutDialog(hwnd); }
@@ -125,7 +127,7 @@ const COMMANDROW aCommands[] = {
     {IDM_ACTLISTBOX, SetViewOption, "List box"},
     /* System. */
     {IDM_BACKUP, Backup, "Backup"},
-    {IDM_RESTORE, CommandNotAvailable, "Restore"},
+    {IDM_RESTORE, Restore, "Restore"},
     {IDM_CLOSEPERIOD, CommandNotAvailable, "Close period"},
     {IDM_TERMINOLOGY, Terminology, "Terminology"},
     {IDM_PROFILEINFO, ProfileInfo, "Profile info"},

@@ -7,6 +7,8 @@
 #include "archive/backup_dialog.h"
 
 #include "archive/backup.h"
+#include "archive/import.h"
+#include "platform/controls.h"
 #include "forms/units.h"
 #include "kit/globals.h"
 #include "kit/profile.h"
@@ -208,6 +210,47 @@ TEST_F(BackupDialog, ARestoreAsksFirstAndClearsTheFlagOnlyWhenItRestored)
     EXPECT_EQ(bBackupFlag, 0);
     EXPECT_EQ(setting("BackupDefaults", "Modified"), "0");
     EXPECT_EQ(setting("BackupDefaults", "BPath"), backups);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BackupDialog, TheRestoreDialogListsTheBackupsAndRestoresTheOneChosen)
+{
+    ASSERT_EQ(BackupOffice(0, data.c_str(), (backups + "12-21-26.PAC").c_str(), nullptr), BACKUP_DONE);
+    std::ofstream(backups + "notes.txt") << "not a backup";
+    std::string listed;
+    boxes.answers = {IDNO, IDYES};
+    ArmScript({
+        [&](HWND hDlg) {
+            EXPECT_EQ(caption(hDlg), "Restore Cardinex Data");
+            EXPECT_EQ(ItemText(hDlg, IDC_IMP_FILENAME), backups + "*.PAC");
+            HWND hList = GetDlgItem(hDlg, IDC_IMP_FILES);
+            ASSERT_EQ(SendMessage(hList, LB_GETCOUNT, 0, 0), 1) << "the backups only";
+            char sz[64] = {};
+            SendMessage(hList, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(sz));
+            listed = sz;
+            EXPECT_FALSE(IsWindowVisible(GetDlgItem(hDlg, IDC_IMP_PROMPT)));
+            SaveWindowImage(hDlg, "restore-dialog.png");
+            SendMessage(hList, LB_SETCURSEL, 0, 0);
+            SendMessage(hDlg, WM_COMMAND, IDC_IMP_FILES, MAKELPARAM(0, LBN_SELCHANGE));
+            click(hDlg, IDOK);
+        },
+        [&](HWND hDlg) {
+            /* No at the question: the dialog stays; then Yes. */
+            EXPECT_TRUE(IsWindow(hDlg));
+            click(hDlg, IDOK);
+        },
+    });
+    EXPECT_EQ(ExecImport(0, KIND_RESTORE), 1);
+    EXPECT_EQ(StepsLeft(), 0u);
+    EXPECT_EQ(listed, "12-21-26.PAC");
+    EXPECT_EQ(boxes.Texts(),
+              (std::vector<std::string> {
+                  "Restore will replace your existing database with a previously backed up database.  Are you sure?",
+                  "Restore will replace your existing database with a previously backed up database.  Are you sure?"}));
+    EXPECT_EQ(bBackupFlag, 0);
 }
 
 } // namespace

@@ -79,25 +79,31 @@ TEST_F(Commands, ACommandWithoutItsModuleSaysSoByName)
         EXPECT_EQ(boxes.shown[0].flags & MB_ICONMASK, MB_ICONEXCLAMATION);
         EXPECT_EQ(boxes.shown[0].flags & MB_TYPEMASK, MB_OK);
     }
-    EXPECT_GE(nMissing, 2) << "restore and close period";
+    EXPECT_GE(nMissing, 1) << "close period";
     EXPECT_EQ(nBeeps, 0);
 }
 
-TEST_F(Commands, BackupOpensTheBackupDialog)
+TEST_F(Commands, BackupAndRestoreOpenTheirDialogs)
 {
     Start();
-    std::string caption;
-    ArmScript({
-        [&](HWND hDlg) {
-            char sz[64] = {};
-            GetWindowText(hDlg, sz, sizeof sz);
-            caption = sz;
-            PostMessage(hDlg, WM_COMMAND, IDCANCEL, 0);
-        },
-    });
-    Command(IDM_BACKUP);
-    EXPECT_EQ(StepsLeft(), 0u);
-    EXPECT_EQ(caption, "Backup Cardinex Data");
+    const struct {
+        UINT idCommand;
+        const char* caption;
+    } cases[] = {{IDM_BACKUP, "Backup Cardinex Data"}, {IDM_RESTORE, "Restore Cardinex Data"}};
+    for (const auto& c : cases) {
+        std::string caption;
+        ArmScript({
+            [&](HWND hDlg) {
+                char sz[64] = {};
+                GetWindowText(hDlg, sz, sizeof sz);
+                caption = sz;
+                PostMessage(hDlg, WM_COMMAND, IDCANCEL, 0);
+            },
+        });
+        Command(c.idCommand);
+        EXPECT_EQ(StepsLeft(), 0u);
+        EXPECT_EQ(caption, c.caption);
+    }
     EXPECT_TRUE(boxes.shown.empty());
 }
 
