@@ -19,20 +19,21 @@ namespace cx::platform {
 template <typename T>
 class HandleTable {
 public:
-    static constexpr uint32_t kMaxHandles = 0xFFFF;
+    /* Handles run from 1 to maxHandles (at most 0xFFFF). */
+    explicit HandleTable(uint32_t maxHandles = 0xFFFF) : m_maxHandles(maxHandles > 0xFFFF ? 0xFFFF : maxHandles) {}
 
-    /* Stores value and returns its handle, or 0 when all 65535 slots are in use. */
+    /* Stores value and returns its handle, or 0 when every slot is in use. */
     uint16_t add(std::unique_ptr<T> value)
     {
-        if (m_count >= kMaxHandles)
+        if (m_count >= m_maxHandles)
             return 0;
         if (m_slots.size() < 2)
             m_slots.resize(2);
-        for (uint32_t tries = 0; tries < kMaxHandles; ++tries) {
+        for (uint32_t tries = 0; tries < m_maxHandles; ++tries) {
             uint32_t i = m_next;
-            m_next = (m_next >= kMaxHandles) ? 1 : m_next + 1;
+            m_next = (m_next >= m_maxHandles) ? 1 : m_next + 1;
             if (i >= m_slots.size()) {
-                if (m_slots.size() <= kMaxHandles && i == m_slots.size()) {
+                if (m_slots.size() <= m_maxHandles && i == m_slots.size()) {
                     m_slots.push_back(std::move(value));
                     ++m_count;
                     return static_cast<uint16_t>(i);
@@ -85,6 +86,7 @@ public:
     }
 
 private:
+    const uint32_t m_maxHandles;
     std::vector<std::unique_ptr<T>> m_slots;
     uint32_t m_count = 0;
     uint32_t m_next = 1;

@@ -25,9 +25,14 @@ struct Block {
 constexpr size_t kLocalLimit = 0xFFFF;
 constexpr size_t kGlobalLimit = 16u * 1024u * 1024u;
 
+/* Local handles stay below 0x8000: request blocks carry them in signed
+** 16-bit fields (a form's comment handle), where 0 means none and -1 "not
+** read", so a handle must read as a positive short there. */
+constexpr uint32_t kLocalHandles = 0x7FFF;
+
 HandleTable<Block>& localHeap()
 {
-    static HandleTable<Block> t;
+    static HandleTable<Block> t(kLocalHandles);
     return t;
 }
 HandleTable<Block>& globalHeap()

@@ -40,6 +40,18 @@ TEST(Memory, StaleAndForgedHandlesFailWithoutCrashing)
     GlobalFree(h2);
 }
 
+TEST(Memory, LocalHandlesReadAsPositiveShortsHoweverManyWereGiven)
+{
+    /* Handles go round: after many allocations they must still fit the
+    ** signed 16-bit fields that blocks keep them in, and never be -1. */
+    for (int i = 0; i < 70000; ++i) {
+        HLOCAL h = LocalAlloc(LMEM_MOVEABLE, 4);
+        ASSERT_NE(h, 0);
+        ASSERT_GT(static_cast<SHORT>(h), 0) << i;
+        LocalFree(h);
+    }
+}
+
 TEST(Memory, InjectedFailureHitsExactlyTheChosenAllocation)
 {
     PlatformFailAllocations(2);
