@@ -421,6 +421,42 @@ TEST_F(TimeForm, AFiledFormIsEditedInItsClientsFolder)
     EXPECT_STREQ(szPrevFromDate, "03/15/24") << "only new forms set the next form's dates";
 }
 
+TEST_F(TimeForm, CommentsKeepTheirPlaceAfterALongSessionsAllocations)
+{
+    /* 2026-12-25: local handles were handed out round-robin up to 0xFFFF,
+    ** and a comment handle of 0x8000 or more reads as a negative short in
+    ** the block: the dialog showed no comments and saving deleted them. */
+    AddClient("Acme", 0, 0, ROUND_NONE, 0);
+    HLOCAL hNew = NewFormBlock(RQ_NEWTIMEFORM, "Acme", "", "");
+    ArmScript({
+        [](HWND hDlg) { Retype(hDlg, IDC_COMMENTS, "Keep me"); },
+        [](HWND hDlg) { ClickItem(hDlg, IDOK); },
+    });
+    ASSERT_EQ(RunWorkFormDialog(0, hNew, FORM_NEW), 1);
+    LONG address = AddressOf(hNew);
+    FreeForm(hNew);
+    for (int i = 0; i < 70000; ++i)
+        LocalFree(LocalAlloc(LMEM_MOVEABLE, 4));
+    for (int round = 0; round < 3; ++round) {
+        HLOCAL h = ReadForm(RQ_NEWTIMEFORM, address);
+        std::string sShown;
+        ArmScript({
+            [&sShown](HWND hDlg) {
+                sShown = ItemText(hDlg, IDC_COMMENTS);
+                ClickItem(hDlg, IDOK);
+            },
+        });
+        EXPECT_EQ(RunWorkFormDialog(0, h, FORM_EXISTING), 1);
+        EXPECT_EQ(sShown, "Keep me") << round;
+        FreeForm(h);
+        for (int i = 0; i < 20000; ++i)
+            LocalFree(LocalAlloc(LMEM_MOVEABLE, 4));
+    }
+    HLOCAL h = ReadForm(RQ_NEWTIMEFORM, address);
+    EXPECT_EQ(CommentsOf(h), "Keep me");
+    FreeForm(h);
+}
+
 /* A stand-in timer window: it answers the two questions as the timer does. */
 LONG g_timerSeconds, g_timerRate;
 
