@@ -25,7 +25,6 @@
 #include "kit/memory.h"
 #include "kit/private_messages.h"
 #include "kit/subclass.h"
-#include "kit/unavailable.h"
 #include "platform/controls.h"
 #include "platform/cursor.h"
 #include "platform/gdi.h"

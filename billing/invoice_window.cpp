@@ -13,6 +13,7 @@
 
 #include "billing/invoice.h"
 #include "billing/piping.h"
+#include "forms/form_dialogs.h"
 #include "kit/column_layout.h"
 #include "kit/commands.h"
 #include "kit/frame_link.h"
@@ -24,7 +25,6 @@
 #include "kit/placement.h"
 #include "kit/private_messages.h"
 #include "kit/subclass.h"
-#include "kit/unavailable.h"
 #include "masters/columns_dialog.h"
 #include "masters/prompts.h"
 #include "platform/controls.h"
@@ -731,6 +731,40 @@ void InvoiceBodyDragEnd(HWND hDlg, LPARAM lPosition)
 namespace {
 
 /* Deletes the selected work forms, as one transaction. */
+/* The request codes and addresses of the marked work forms, collected
+** before a command acts on them so that what it does cannot disturb the walk. */
+std::vector<std::pair<SHORT, LONG>> MarkedForms()
+{
+    std::vector<std::pair<SHORT, LONG>> aForms;
+    HLOCAL h = MerLocalAlloc(LHND, sizeof(REQTIMEFORM));
+    if (h && dbv_EnumStartSelections(LT_WIPFORMS)) {
+        SHORT more = 1;
+        while (more) {
+            more = dbv_EnumSelections(ENUM_NAMES, h, LT_WIPFORMS);
+            BYTE* b = static_cast<BYTE*>(LocalLock(h));
+            aForms.emplace_back(GetBlockShort(b), GetBlockLong(b + REQMEMBER_ADDRESS));
+            LocalUnlock(h);
+        }
+    }
+    if (h)
+        LocalFree(h);
+    return aForms;
+}
+
+/* A block naming one work form by its request code and address. */
+HLOCAL FormBlock(const std::pair<SHORT, LONG>& form)
+{
+    HLOCAL h = MerLocalAlloc(LHND, sizeof(REQTIMEFORM));
+    if (h) {
+        BYTE* b = static_cast<BYTE*>(LocalLock(h));
+        PutBlockShort(b, form.first);
+        PutBlockLong(b + REQMEMBER_ADDRESS, form.second);
+        LocalUnlock(h);
+    }
+    return h;
+}
+
+/* Deletes the selected work forms, as one transaction. */
 void DeleteSelectedForms(HWND hwnd, HWND hDlg, HWND hwndWips)
 {
     SHORT nFolder = static_cast<SHORT>(StateFolder(hDlg));
@@ -740,37 +774,44 @@ void DeleteSelectedForms(HWND hwnd, HWND hDlg, HWND hwndWips)
         return;
     }
     HCURSOR hcurOld = SetCursor(LoadCursor(0, IDC_WAIT));
-    std::vector<std::pair<SHORT, LONG>> aForms;
-    HLOCAL h = MerLocalAlloc(LHND, sizeof(REQTIMEFORM));
-    if (h && dbv_EnumStartSelections(LT_WIPFORMS)) {
-        SHORT more = 1;
-        while (more) {
-            more = dbv_EnumSelections(ENUM_NAMES, h, LT_WIPFORMS);
-            BYTE* b = static_cast<BYTE*>(LocalLock(h));
-            aForms.push_back({GetBlockShort(b), GetBlockLong(b + REQMEMBER_ADDRESS)});
-            LocalUnlock(h);
-        }
-    }
-    if (h && !aForms.empty() && dbv_BeginBulk(LN_NOTIFYOFF)) {
+    std::vector<std::pair<SHORT, LONG>> aForms = MarkedForms();
+    if (!aForms.empty() && dbv_BeginBulk(LN_NOTIFYOFF)) {
         BOOL bOk = TRUE;
         for (const auto& form : aForms) {
-            BYTE* b = static_cast<BYTE*>(LocalLock(h));
-            std::memset(b, 0, sizeof(REQTIMEFORM));
-            PutBlockShort(b, form.first);
-            PutBlockLong(b + REQMEMBER_ADDRESS, form.second);
-            LocalUnlock(h);
-            if (dbv_Delete(h) != DBV_OK) {
-                bOk = FALSE;
+            HLOCAL h = FormBlock(form);
+            bOk = h && dbv_Delete(h) == DBV_OK;
+            if (h)
+                LocalFree(h);
+            if (!bOk)
                 break;
-            }
         }
         dbv_EndBulk(bOk ? 1 : 0);
         dbv_InformRegisteredWindows(LT_WIPFORMS, nFolder);
     }
-    if (h)
-        LocalFree(h);
     ForgetListBoxSelections(hwndWips, LT_WIPFORMS, nFolder);
     SetCursor(hcurOld ? hcurOld : LoadCursor(0, IDC_ARROW));
+}
+
+/* Open in the Work In Process list: each selected work form in its own
+** form dialog, for editing. */
+void OpenSelectedForms(HWND hwnd, HWND hDlg, HWND hwndWips)
+{
+    SHORT nFolder = static_cast<SHORT>(StateFolder(hDlg));
+    RecordListBoxSelections(hwndWips, LT_WIPFORMS, nFolder);
+    std::vector<std::pair<SHORT, LONG>> aForms = MarkedForms();
+    ForgetListBoxSelections(hwndWips, LT_WIPFORMS, nFolder);
+    for (const auto& form : aForms) {
+        HLOCAL h = FormBlock(form);
+        if (h && dbv_Read(h) == DBV_OK)
+            RunWorkFormDialog(hwnd, h, FORM_EXISTING);
+        if (h) {
+            SHORT hc = GetBlockShort(static_cast<BYTE*>(LocalLock(h)) + REQMEMBER_COMMENT);
+            LocalUnlock(h);
+            if (hc > 0)
+                LocalFree(static_cast<HLOCAL>(hc));
+            LocalFree(h);
+        }
+    }
 }
 
 /* Open in the items list: each selected item in turn in the Invoice Item
@@ -854,7 +895,7 @@ void InvoiceCommand(HWND hwnd, WPARAM wCommand)
         if (wListType == LT_INVOICEITEMS)
             EditSelectedItems(hDlg, hwndList);
         else
-            ShowNotAvailable(hwnd, "Opening work forms");
+            OpenSelectedForms(hwnd, hDlg, hwndList);
         return;
     case IDM_DELETE:
         if (wListType == LT_INVOICEITEMS) {

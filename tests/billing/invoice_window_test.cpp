@@ -433,4 +433,40 @@ TEST_F(InvoiceWindow, ThePreviewOfADraftShowsItsTotalsAndLeavesItInProcess)
     EXPECT_EQ(GetFocus(), GetDlgItem(Body(hwnd), IDOK));
 }
 
+TEST_F(InvoiceWindow, OpenAndDeleteActOnTheSelectedWorkForms)
+{
+    FileForms(3);
+    HWND hwnd = OpenInvoice();
+    ASSERT_TRUE(hwnd);
+    HWND hwndWips = Wips(hwnd);
+    /* A double click opens the form in its own dialog. */
+    RECT rc = {};
+    SendMessage(hwndWips, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&rc));
+    std::string caption;
+    ArmScript({[&](HWND hForm) {
+        caption = WindowText(hForm);
+        PressKey(hForm, VK_ESCAPE);
+    }});
+    ClickAt(hwndWips, 20, (rc.top + rc.bottom) / 2, 0, true);
+    Drain();
+    EXPECT_EQ(StepsLeft(), 0u);
+    EXPECT_NE(caption.find("Time"), std::string::npos) << caption;
+
+    /* Delete asks, then removes the selected form; the list follows. */
+    SetFocus(hwndWips);
+    SendMessage(hwndWips, LB_SETSEL, FALSE, -1);
+    SendMessage(hwndWips, LB_SETSEL, TRUE, 0);
+    ArmScript({[](HWND hPrompt) {
+        HWND hwndDelete = GetDlgItem(hPrompt, IDOK);
+        RECT rcButton = {};
+        GetClientRect(hwndDelete, &rcButton);
+        ClickAt(hwndDelete, rcButton.right / 2, rcButton.bottom / 2);
+    }});
+    Command(IDM_DELETE);
+    Drain();
+    EXPECT_EQ(StepsLeft(), 0u);
+    EXPECT_EQ(CountRecords(DB_FM, RT_TIMEFORM), 2);
+    EXPECT_EQ(SendMessage(hwndWips, LB_GETCOUNT, 0, 0), 2);
+}
+
 } // namespace
