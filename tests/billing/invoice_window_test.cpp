@@ -469,4 +469,42 @@ TEST_F(InvoiceWindow, OpenAndDeleteActOnTheSelectedWorkForms)
     EXPECT_EQ(SendMessage(hwndWips, LB_GETCOUNT, 0, 0), 2);
 }
 
+TEST_F(InvoiceWindow, EnterOnAMiddleButtonPressesItAndElsewhereSaves)
+{
+    FileForms(2);
+    HWND hwnd = OpenInvoice();
+    ASSERT_TRUE(hwnd);
+    HWND hDlg = Body(hwnd);
+    SetFocus(Wips(hwnd));
+    Command(IDM_SELECTALL);
+    SetFocus(GetDlgItem(hDlg, IDC_INV_PIPE));
+    Press(VK_RETURN);
+    EXPECT_EQ(SendMessage(Items(hwnd), LB_GETCOUNT, 0, 0), 2);
+    EXPECT_TRUE(IsWindow(hwnd));
+    EXPECT_TRUE(TakeBoxTexts().empty());
+
+    /* On the items list Enter is Save: its dialog comes, OK stores the invoice. */
+    SetFocus(Items(hwnd));
+    ArmScript({[](HWND hSave) { PressKey(hSave, VK_RETURN); }});
+    Press(VK_RETURN);
+    EXPECT_EQ(StepsLeft(), 0u);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_TRUE(ReadInvoiceInProcess().bFound);
+}
+
+TEST_F(InvoiceWindow, AReservedNumberStopsSaveBeforeAnythingIsStored)
+{
+    FileForms(1);
+    HWND hwnd = OpenInvoice();
+    ASSERT_TRUE(hwnd);
+    INVOICESTATE* ps = LockInvoiceState(hwnd);
+    std::memcpy(ps->req.rec.szNumber, "late fee", 8);
+    UnlockInvoiceState(hwnd);
+    ClickButton(hwnd, IDOK);
+    EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"Invoice # late fee is reserved for system use."});
+    EXPECT_TRUE(IsWindow(hwnd));
+    EXPECT_FALSE(ReadInvoiceInProcess().bFound);
+    EXPECT_EQ(GetFocus(), GetDlgItem(Body(hwnd), IDC_INV_CUSTOMIZE));
+}
+
 } // namespace
