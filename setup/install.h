@@ -11,8 +11,8 @@
 **
 ** The distribution is a directory: the program "cardinex", "CARDINEX.HLP",
 ** "README.TXT" and the archive "CARDINEX.DB" of the initial databases and
-** their code tables. The record engine is built into the program, so the
-** engine's library of the original copy list has no row here.
+** their code tables. The record engine is built into the program, so no
+** engine library is copied beside it.
 */
 #pragma once
 
