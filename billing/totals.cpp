@@ -310,8 +310,11 @@ SHORT InvoiceFinalizeRecords(HWND hwnd, INVOICESTATE* pState, HGLOBAL hItemList)
     INVOICE saved = pInvoice->rec;
     pInvoice->h.lAddress = StoredInvoiceAddress(pInvoice);
     SHORT st = pInvoice->h.lAddress ? DBV_OK : DBV_NOTFOUND;
-    if (st == DBV_OK)
-        CalculateTotals(hwnd, hItemList, pInvoice, &st);
+    /* Sums that overflowed ("Numeric overflow." shown) are not the
+    ** invoice's amount: filing them would bill a wrong figure, and a sum
+    ** left at 0 would even file the invoice as paid. Nothing is finalized. */
+    if (st == DBV_OK && CalculateTotals(hwnd, hItemList, pInvoice, &st) == 0 && st == DBV_OK)
+        st = DBV_FAILED;
     if (st == DBV_OK) {
         /* The record as the user left it, introduction included. */
         HLOCAL h = NewInvoiceBlock(pInvoice, TRUE);

@@ -41,8 +41,9 @@ SHORT AddInvoiceToDrawer(REQINVOICE* pInvoice);
 ** data store; a new invoice (mode 60) then gives its first number back when
 ** the user changed it. Returns the data store's result (0 when finalized);
 ** on any failure nothing of it remains and the invoice is still in process
-** with every item. An overflow of the totals is reported and finalizes the
-** invoice with the sums as they stand, as a draft print does. */
+** with every item. An overflow of the totals is reported ("Numeric
+** overflow.") and finalizes nothing: the answer is DBV_FAILED and the
+** invoice stays in process (a draft print prints the sums as they stand). */
 SHORT InvoiceFinalize(HWND hwnd, INVOICEHEADER* pHeader, INVOICESTATE* pState, HGLOBAL hItemList);
 /* The same without the number check (automatic invoicing, the benchmarks). */
 SHORT InvoiceFinalizeRecords(HWND hwnd, INVOICESTATE* pState, HGLOBAL hItemList);

@@ -54,6 +54,19 @@ protected:
         Free(h);
         return found;
     }
+    /* A finalize that failed: the invoice still in process with every
+    ** item, no drawer folder made, the in-memory record as before. */
+    void ExpectNotFinalized(const std::vector<LONG>& items, const INVOICE& before)
+    {
+        EXPECT_TRUE(InvoiceInProcess());
+        EXPECT_EQ(Items(), items);
+        for (LONG a : items)
+            ReadItem(a);   /* each still among the items in process */
+        BYTE colour;
+        EXPECT_FALSE(FolderColour(127, &colour));
+        EXPECT_FALSE(FolderColour(135, &colour));
+        EXPECT_EQ(std::memcmp(&state.req.rec, &before, sizeof before), 0);
+    }
     /* The invoice of a drawer as stored, by its address. */
     INVOICE DrawerInvoice(WORD code, LONG address)
     {
@@ -159,13 +172,23 @@ TEST_F(TotalsTest, AFullDiskDuringFinalizeLeavesTheInvoiceInProcessWithEveryItem
     std::vector<std::string> shown = TakeBoxes();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown[0], "Insufficent Disk Space.  Free additional disk space and try again.");
-    EXPECT_TRUE(InvoiceInProcess());
-    EXPECT_EQ(Items(), items);
-    for (LONG a : items)
-        ReadItem(a);   /* each still among the items in process */
-    BYTE colour;
-    EXPECT_FALSE(FolderColour(127, &colour));
-    EXPECT_EQ(std::memcmp(&state.req.rec, &before, sizeof before), 0);
+    ExpectNotFinalized(items, before);
+}
+
+TEST_F(TotalsTest, SumsThatOverflowFinalizeNothing)
+{
+    /* 2 x 2,000,000,000 cents do not fit: the amount would be left at 0
+    ** and the invoice filed as paid. */
+    WriteForms({{601, 2000000000, 0, 0, nullptr, nullptr}, {601, 2000000000, 0, 0, nullptr, nullptr}});
+    MarkAllForms();
+    ASSERT_EQ(InvPipeSelectedWips(&state), 2);
+    StoreInvoice("00000042");
+    std::vector<LONG> items = Items();
+    INVOICE before = state.req.rec;
+    TakeBoxes();
+    EXPECT_EQ(InvoiceFinalize(0, &header, &state, ItemList()), DBV_FAILED);
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{"Numeric overflow."});
+    ExpectNotFinalized(items, before);
 }
 
 TEST_F(TotalsTest, NumbersAreGivenOutInTurnAndGivenBackWhenUnused)
