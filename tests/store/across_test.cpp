@@ -13,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -286,11 +287,14 @@ TEST_F(AcrossTest, AFullDiskWhileSubmittingLeavesTheFormsWhereTheyWere)
 
 TEST_F(AcrossTest, ASecondProgramWritingMeanwhileGetsABusyResultAndNothingInterleaves)
 {
-    /* The other program holds the office's write lock for longer than the
-    ** engine waits (five seconds), then lets go. */
+    /* The other program holds the office's write lock until this one's
+    ** write has given up (the engine waits five seconds), then lets go. It
+    ** waits for word rather than for a fixed time, so that a slow start of
+    ** the write on a loaded machine cannot outlast the lock. */
     dbnEndRun();
-    int ready[2];
+    int ready[2], done[2];
     ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -299,7 +303,9 @@ TEST_F(AcrossTest, ASecondProgramWritingMeanwhileGetsABusyResultAndNothingInterl
         sqlite3_exec(db, "BEGIN IMMEDIATE; INSERT INTO db_cli_meta VALUES ('other', 1)", nullptr, nullptr, nullptr);
         if (write(ready[1], "x", 1) != 1)
             _exit(2);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5600));
+        /* At most a minute, should the test itself have failed. */
+        pollfd pfd {done[0], POLLIN, 0};
+        poll(&pfd, 1, 60000);
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(db);
         _exit(0);
@@ -309,10 +315,11 @@ TEST_F(AcrossTest, ASecondProgramWritingMeanwhileGetsABusyResultAndNothingInterl
     EXPECT_EQ(WriteAndFree(ClientBlock("Baker")), DBV_FAILED);
     EXPECT_EQ(TakeBoxes(), std::vector<std::string>{"The databases are in use by another copy of Cardinex or one "
                                                     "of its tools.  Wait until it has finished, then try again."});
+    EXPECT_EQ(write(done[1], "x", 1), 1);
     int status = 0;
     waitpid(pid, &status, 0);
-    close(ready[0]);
-    close(ready[1]);
+    for (int fd : {ready[0], ready[1], done[0], done[1]})
+        close(fd);
     /* The retry after the other program has finished succeeds, and the
     ** database holds this program's write only. */
     EXPECT_EQ(WriteAndFree(ClientBlock("Baker")), DBV_OK);
