@@ -160,7 +160,9 @@ TEST_F(MasterDelete, CancelInThePromptDeletesNothingAndDeleteWithNothingSelected
     ASSERT_EQ(WriteAndFree(ClientBlock("Stays")), DBV_OK);
     HWND hwnd = OpenItem(2);
     SendMessage(hwnd, PM_FIND, 1, reinterpret_cast<LPARAM>("Stays"));
-    ArmScript({[](HWND hDlg) { ClickAt(GetDlgItem(hDlg, IDCANCEL), 5, 5); }});
+    /* Escape, not a click: a posted click that the prompt did not take
+    ** would land on whatever lies under it once the prompt is gone. */
+    ArmScript({[](HWND hDlg) { PressKey(hDlg, VK_ESCAPE); }});
     Press(VK_DELETE);
     EXPECT_EQ(StepsLeft(), 0u);
     EXPECT_TRUE(ReadClient("Stays"));
