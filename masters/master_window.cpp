@@ -26,6 +26,7 @@
 #include "kit/terminology.h"
 #include "kit/unavailable.h"
 #include "masters/generic.h"
+#include "masters/master_reports.h"
 #include "masters/projects.h"
 #include "masters/prompts.h"
 #include "masters/record_checks.h"
@@ -547,7 +548,7 @@ void RecordWindowCommand(HWND hwnd, WPARAM wCommand, LPARAM)
     }
     for (const UINT* pidm = k->aidmReports; *pidm; ++pidm)
         if (*pidm == wCommand)
-            ShowNotAvailable(hwnd, "This report");
+            RunMasterReport(hwnd, nKind, wCommand);
 }
 
 /* Creates a record window on a request block that it takes over; 0 when it
@@ -684,8 +685,14 @@ void MasterCommand(HWND hwnd, const MASTERKIND* k, WPARAM wCommand)
             break;
         }
         for (const UINT* pidm = k->aidmReports; *pidm; ++pidm)
-            if (*pidm == wCommand)
-                ShowNotAvailable(hwnd, "This report");
+            if (*pidm == wCommand) {
+                /* A report's "Selected items" walks the marks; the report's
+                ** dialog is modal, so the state is not held across it. */
+                RecordViewSelections(ps);
+                UnlockState(hwnd);
+                RunMasterReport(hwnd, k->nKind, wCommand);
+                return;
+            }
         break;
     }
     UnlockState(hwnd);
