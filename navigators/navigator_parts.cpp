@@ -52,9 +52,10 @@ void NavFreeState(HWND hwnd)
 
 /* ---- controls ---- */
 
-HWND NavCreateList(HWND hwnd, int nId, BOOL bVisible, NAVPROCS* pProcs)
+HWND NavCreateList(HWND hwnd, int nId, BOOL bVisible, NAVPROCS* pProcs, DWORD dwMoreStyle)
 {
-    DWORD dwStyle = WS_CHILD | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_EXTENDEDSEL | LBS_NOINTEGRALHEIGHT;
+    DWORD dwStyle = WS_CHILD | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_EXTENDEDSEL | LBS_NOINTEGRALHEIGHT |
+                    dwMoreStyle;
     if (bVisible)
         dwStyle |= WS_VISIBLE;
     HWND hwndList = CreateWindow(szListBoxClass, "", dwStyle, 0, 0, 10, 10, hwnd, static_cast<HMENU>(nId), hInst,

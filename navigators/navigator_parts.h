@@ -61,8 +61,9 @@ LRESULT NavDispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT (
 
 /* An owner-drawn, multiple-selection list box (vertical scroll bar,
 ** notify, extended selection, no integral height) with child id nId,
-** subclassed with LISTSUBCLASSWNDPROC; 0 when it could not be made. */
-HWND NavCreateList(HWND hwnd, int nId, BOOL bVisible, NAVPROCS* pProcs);
+** subclassed with LISTSUBCLASSWNDPROC; 0 when it could not be made.
+** dwMoreStyle adds styles (WS_HSCROLL for a list of columns). */
+HWND NavCreateList(HWND hwnd, int nId, BOOL bVisible, NAVPROCS* pProcs, DWORD dwMoreStyle = 0);
 /* An owner-drawn push button with child id nId and the caption, subclassed
 ** with KEYSNOFOCUSWNDPROC so that a click leaves the focus where it was. */
 HWND NavCreateButton(HWND hwnd, int nId, LPCSTR szCaption, BOOL bVisible, NAVPROCS* pProcs);

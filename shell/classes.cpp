@@ -28,6 +28,8 @@
 #include "billing/piping.h"
 #include "masters/master_window.h"
 #include "navigators/address_book.h"
+#include "navigators/file_cabinet.h"
+#include "navigators/folders.h"
 #include "navigators/navigator_parts.h"
 #include "navigators/pinboard.h"
 #include "navigators/rolodex.h"
@@ -67,10 +69,10 @@ static const CLASSDEF aClasses[] = {
     /* 10 */ {IDS_ROLODEXCLASS, ROLODEXWNDPROC, CS_HREDRAW | CS_VREDRAW, NAV_EXTRA, ICON_NONE, nullptr, "The rolodex"}, /* "C7" rolodex */
     /* 11 */ {IDS_ADDRESSBOOKCLASS, ADDRESSBOOKWNDPROC, CS_HREDRAW | CS_VREDRAW, NAV_EXTRA, ICON_NONE, nullptr, "The address book"}, /* "CA" address book */
     /* 12 */ {IDS_CLOCKCLASS, CLOCKWNDPROC, 0, CLOCKWND_EXTRA, ICON_NONE, nullptr, "The clock"}, /* "CB" clock */
-    /* 13 */ {IDS_FILECABINETCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW, 2, ICON_NONE, nullptr, "The file cabinet"}, /* "CC" file cabinet */
-    /* 14 */ {IDS_DRAWERCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 2, ICON_NONE, nullptr, "The drawer"}, /* "CD" drawer */
+    /* 13 */ {IDS_FILECABINETCLASS, FILECABINETWNDPROC, CS_HREDRAW | CS_VREDRAW, CABINET_EXTRA, ICON_NONE, nullptr, "The file cabinet"}, /* "CC" file cabinet */
+    /* 14 */ {IDS_DRAWERCLASS, DRAWERFRONTWNDPROC, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, DRAWERFRONT_EXTRA, ICON_NONE, nullptr, "The drawer"}, /* "CD" drawer */
     /* 15 */ {IDS_DRAWERWINDOWCLASS, PLACEHOLDERWNDPROC, 0, 2, ICON_APPLICATION, nullptr, "The drawer window"}, /* "CE" drawer window */
-    /* 16 */ {IDS_FOLDERCLASS, PLACEHOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 2, ICON_NONE, nullptr, "The folder"}, /* "CH" folder */
+    /* 16 */ {IDS_FOLDERCLASS, FOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, FOLDERWND_EXTRA, ICON_NONE, nullptr, "The folder"}, /* "CH" folder */
     /* 17 */ {IDS_PINBOARDCLASS, PINBOARDWNDPROC, CS_HREDRAW | CS_VREDRAW, NAV_EXTRA, ICON_NONE, nullptr, "The pin board"}, /* "CI" pin board */
     /* 18 */ {IDS_FORMCLASS, MDIDLGWNDPROC, 0, 2, ICON_APPLICATION, nullptr, "The work form"}, /* "CJ" dialog window */
     /* 19 */ {IDS_INVOICECLASS, INVOICEWNDPROC, 0, INVOICEWND_EXTRA, ICON_RESOURCE, "II", "The invoice window"}, /* "CK" invoice window */
