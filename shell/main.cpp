@@ -7,11 +7,15 @@
 #include "kit/mdichild.h"
 #include "kit/private_messages.h"
 #include "masters/logon.h"
+#include "navigators/folders.h"
 #include "platform/message_box.h"
+#include "platform/metrics.h"
 #include "platform/loop.h"
+#include "platform/strings.h"
 #include "platform/timer.h"
 #include "platform/window.h"
 #include "resources/app.h"
+#include "resources/ids/app.h"
 #include "shell/pending.h"
 #include "shell/toolbar.h"
 #include "shell/winmain.h"
@@ -91,14 +95,48 @@ static const BENCHSTEP aBenchSteps[] = {
     {nullptr, BenchFirstPage},
     {"last-page", BenchLastPage},
 };
+
+/* CARDINEX_BENCH_DRAWER=1 (for timing the Work Forms drawer): as above,
+** with one step: the folder window of the Work Forms drawer opened in a
+** window of its own, timed until its first paint is done. */
+static LRESULT BENCHDRAWERPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == FOLDERWND_QUERYKIND)
+        return FOLDERKIND_WORKFORMS;
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+static void BenchOpenDrawer()
+{
+    WNDCLASS wc = {};
+    wc.lpfnWndProc = BENCHDRAWERPROC;
+    wc.hInstance = hInst;
+    wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = "BENCHDRAWER";
+    RegisterClass(&wc);
+    HWND hwnd = CreateWindow("BENCHDRAWER", "Work Forms", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 560, 440, 0, 0,
+                             hInst, nullptr);
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    char szClass[8] = {};
+    LoadString(hInst, IDS_FOLDERCLASS, szClass, sizeof szClass);
+    CreateWindow(szClass, "", WS_CHILD | WS_VISIBLE, 0, 0, rc.right, rc.bottom, hwnd,
+                 static_cast<HMENU>(IDC_FOLDERWINDOW), hInst, nullptr);
+}
+static const BENCHSTEP aDrawerSteps[] = {
+    {"drawer-open", BenchOpenDrawer},
+};
+
+static const BENCHSTEP* pBenchSteps = aBenchSteps;
+static int nBenchSteps = static_cast<int>(sizeof aBenchSteps / sizeof aBenchSteps[0]);
+
 static void BenchNextStep(HWND, UINT, UINT idTimer, DWORD)
 {
     KillTimer(0, idTimer);
     auto now = std::chrono::steady_clock::now();
-    if (nBenchStep > 0 && aBenchSteps[nBenchStep - 1].pszName)
-        std::fprintf(stderr, "%s: %.2f ms\n", aBenchSteps[nBenchStep - 1].pszName,
+    if (nBenchStep > 0 && pBenchSteps[nBenchStep - 1].pszName)
+        std::fprintf(stderr, "%s: %.2f ms\n", pBenchSteps[nBenchStep - 1].pszName,
                      std::chrono::duration<double, std::milli>(now - tBenchStart).count());
-    if (nBenchStep == static_cast<int>(sizeof aBenchSteps / sizeof aBenchSteps[0])) {
+    if (nBenchStep == nBenchSteps) {
         std::fprintf(stderr, "rss-before: %ld kB\npeak-before: %ld kB\nrss-after: %ld kB\npeak-after: %ld kB\n",
                      lBenchRssBefore, lBenchPeakBefore, StatusKb("VmRSS"), StatusKb("VmHWM"));
         PostQuitMessage(0);
@@ -109,7 +147,7 @@ static void BenchNextStep(HWND, UINT, UINT idTimer, DWORD)
         lBenchPeakBefore = StatusKb("VmHWM");
     }
     tBenchStart = std::chrono::steady_clock::now();
-    aBenchSteps[nBenchStep++].pfnAct();
+    pBenchSteps[nBenchStep++].pfnAct();
     SetTimer(0, 0, 1, BenchNextStep);
 }
 static int LogonThenBench(HWND hwnd)
@@ -140,6 +178,11 @@ int main(int argc, char** argv)
         SetLogonProc(LogonThenQuit);
     if (const char* q = std::getenv("CARDINEX_BENCH_CLIENTS"); q && *q) {
         pszBenchFind = q;
+        SetLogonProc(LogonThenBench);
+    }
+    if (const char* q = std::getenv("CARDINEX_BENCH_DRAWER"); q && *q == '1') {
+        pBenchSteps = aDrawerSteps;
+        nBenchSteps = static_cast<int>(sizeof aDrawerSteps / sizeof aDrawerSteps[0]);
         SetLogonProc(LogonThenBench);
     }
     char szCmdLine[] = "";
