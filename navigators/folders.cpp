@@ -54,6 +54,7 @@ struct FOLDERWND {
     WORD wFolderType, wItemType;
     const COLLAYOUT* pLayout;
     LONG nFront;                /* the front folder, 0 while there is none */
+    char szFront[KEY_LEN];      /* its client's name, to find it again when folders move */
     LONG nCount;                /* folders in the drawer */
     BOOL bInProcess;            /* the front folder shows its invoice in process */
     HWND hwndList, hwndScroll, hwndStep;
@@ -101,6 +102,20 @@ void FolderName(const LEVEL1ENTRY& e, char* sz /* KEY_LEN + 1 */)
     size_t n = strnlen(e.szName, KEY_LEN);
     std::memcpy(sz, e.szName, n);
     sz[n] = 0;
+}
+
+/* The position of the folder of that name, -1 when there is none. */
+LONG FindFolder(const FOLDERWND* p, const char* pName)
+{
+    char sz[KEY_LEN + 1];
+    std::memcpy(sz, pName, KEY_LEN);
+    sz[KEY_LEN] = 0;
+    if (!sz[0])
+        return -1;
+    HGLOBAL h = Folders(p);
+    LONG n = FindClosestKey(h, sz, p->wFolderType);
+    LEVEL1ENTRY e = {};
+    return n >= 0 && FolderEntry(p, n, &e) && std::memcmp(e.szName, pName, KEY_LEN) == 0 ? n : -1;
 }
 
 /* A folder is in process when the work-forms drawer shows it and its
@@ -260,6 +275,7 @@ void FolderSelectFolder(HWND hwnd, FOLDERWND* p, LONG n, BOOL bRecord = TRUE)
     p->nFront = n;
     LEVEL1ENTRY e = {};
     p->bInProcess = FolderEntry(p, n, &e) && IsInProcess(p, e);
+    std::memcpy(p->szFront, e.szName, KEY_LEN);
     FillItems(p);
     UpdateMenu(hwnd, p);
     SendMessage(p->hwndScroll, SBM_SETPOS, static_cast<WPARAM>(n > 0x7FFF ? 0x7FFF : n), TRUE);
@@ -551,8 +567,12 @@ void OnChanged(HWND hwnd, FOLDERWND* p, WPARAM wListType, LPARAM lParam)
     if (wListType == p->wFolderType) {
         LONG nCount = FolderCount(p);
         if (nCount != p->nCount) {
-            /* The members of the list box may have moved with their folders. */
+            /* The front client's folder may stand elsewhere now: what the
+            ** list box selected goes into its marks wherever it is. */
             BOOL bHad = p->nCount > 0;
+            LONG nWas = FindFolder(p, p->szFront);
+            if (nWas >= 0 && !p->bInProcess && SendMessage(p->hwndList, LB_GETCOUNT, 0, 0) > 0)
+                RecordListBoxSelections(p->hwndList, p->wItemType, static_cast<SHORT>(nWas));
             p->nCount = nCount;
             ShowChildren(hwnd, p);
             if (nCount > 0)

@@ -328,6 +328,39 @@ protected:
         cx::platform::PlatformRawMouse(top, WM_RBUTTONUP, pt, 0);
         Drain();
     }
+    /* The professionals of the forms the item list shows, and of those selected. */
+    std::vector<std::string> Pros(bool bSelectedOnly)
+    {
+        std::vector<std::string> out;
+        HGLOBAL h = dbv_BeginList(0, LT_WIPFORMS, Front(), SORT_NONE);
+        auto* l = static_cast<LEVEL2LIST*>(GlobalLock(h));
+        for (int i = 0; l && i < ListCount(); ++i) {
+            if (bSelectedOnly && SendMessage(hwndList, LB_GETSEL, static_cast<WPARAM>(i), 0) <= 0)
+                continue;
+            LONG pos = static_cast<LONG>(SendMessage(hwndList, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+            auto* d = static_cast<const WIPFORMDATA*>(Level2Data(Level2Entry(l, pos)));
+            out.emplace_back(d->f.szProfessional, strnlen(d->f.szProfessional, 21));
+        }
+        if (l)
+            GlobalUnlock(h);
+        return out;
+    }
+    /* Deletes the form that item i of the list shows. */
+    void DeleteItem(const char* client, int i)
+    {
+        HGLOBAL h = dbv_BeginList(0, LT_WIPFORMS, Front(), SORT_NONE);
+        auto* l = static_cast<LEVEL2LIST*>(GlobalLock(h));
+        LONG pos = static_cast<LONG>(SendMessage(hwndList, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+        LONG lAddress = Level2Entry(l, pos)->lAddress;
+        GlobalUnlock(h);
+        HLOCAL b = Block(RQ_WIPTIMEFORM, static_cast<UINT>(sizeof(REQTIMEFORM)));
+        BYTE* p = static_cast<BYTE*>(LocalLock(b));
+        std::strncpy(reinterpret_cast<char*>(p + REQMEMBER_OWNER), client, 35);
+        std::memcpy(p + REQMEMBER_ADDRESS, &lAddress, sizeof lAddress);
+        LocalUnlock(b);
+        ASSERT_EQ(dbv_Delete(b), 0);
+        LocalFree(b);
+    }
     LEVEL1ENTRY Folder(WORD wType, LONG n)
     {
         LEVEL1ENTRY e = {};
@@ -599,7 +632,8 @@ TEST_F(CabinetTest, TheColourChosenIsSavedWithTheClientAndSeenAgain)
     std::strcpy(reinterpret_cast<char*>(static_cast<BYTE*>(LocalLock(h)) + REQPLAIN_RECORD), "Baker");
     LocalUnlock(h);
     ASSERT_EQ(dbv_Read(h), 0);
-    EXPECT_EQ(reinterpret_cast<CLIENT*>(static_cast<BYTE*>(LocalLock(h)) + REQPLAIN_RECORD)->nWipFolderColour, 0);
+    SHORT nStored = reinterpret_cast<CLIENT*>(static_cast<BYTE*>(LocalLock(h)) + REQPLAIN_RECORD)->nWipFolderColour;
+    EXPECT_EQ(nStored, 0);
     LocalUnlock(h);
     LocalFree(h);
 }
@@ -721,6 +755,48 @@ TEST_F(CabinetTest, TheUnpaidDrawerListsTheInvoicesOfTheFrontClient)
     SendMessage(hwndList, LB_SETSEL, TRUE, 0);
     EXPECT_EQ(SendMessage(hwndFolders, PM_QUERYSELECTION, 3, 0), 1);
     Screenshot("drawer-unpaid");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CabinetTest, AFormDeletedElsewhereLeavesTheOtherSelectedFormsSelected)
+{
+    AddWorkForms("Acme", 3);
+    OpenFolders();
+    SendMessage(hwndList, LB_SETSEL, TRUE, 0);
+    SendMessage(hwndList, LB_SETSEL, TRUE, 2);
+    /* A command records the selection, then deletes one of the forms. */
+    SendMessage(hwndFolders, PM_SELECTIONS, 1, 0);
+    DeleteItem("Acme", 0);
+    Drain();
+    EXPECT_EQ(Pros(false), (std::vector<std::string>{"Pro 1", "Pro 2"}));
+    EXPECT_EQ(Pros(true), (std::vector<std::string>{"Pro 2"}));
+}
+
+TEST_F(CabinetTest, AFolderArrivingBeforeTheFrontOneKeepsItsSelection)
+{
+    AddWorkForms("Acme", 1);
+    AddWorkForms("Baker", 3);
+    OpenFolders();
+    Key(GetFocus(), VK_RIGHT, RAW_CONTROL);
+    ASSERT_EQ(Front(), 1);
+    SendMessage(hwndList, LB_SETSEL, TRUE, 1);
+    /* "Aaron" comes first: the front index stays and shows Acme now. */
+    AddWorkForms("Aaron", 2);
+    Drain();
+    EXPECT_EQ(Front(), 1);
+    EXPECT_EQ(ListCount(), 1);
+    Key(GetFocus(), VK_RIGHT, RAW_CONTROL);
+    EXPECT_EQ(Front(), 2);
+    EXPECT_EQ(Pros(true), (std::vector<std::string>{"Pro 1"}));
+    /* The scroll bar's arrow steps back. */
+    HWND hwndScroll = GetDlgItem(hwndFolders, IDC_FOLDERSCROLL);
+    RECT rc;
+    GetClientRect(hwndScroll, &rc);
+    Click(hwndScroll, 3, rc.bottom / 2);
+    EXPECT_EQ(Front(), 1);
 }
 
 } // namespace
