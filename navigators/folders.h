@@ -59,7 +59,7 @@ constexpr WORD FOLDERKIND_PAID = 1;
 constexpr WORD FOLDERKIND_UNPAID = 2;
 
 /* The folder window's child id in its drawer window. */
-constexpr int IDC_FOLDERWINDOW = 13;
+constexpr int FOLDERWND_CHILDID = 13;
 /* Its own children. */
 constexpr int IDC_FOLDERITEMS = 1;
 constexpr int IDC_FOLDERSCROLL = 2;

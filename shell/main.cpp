@@ -120,7 +120,7 @@ static void BenchOpenDrawer()
     char szClass[8] = {};
     LoadString(hInst, IDS_FOLDERCLASS, szClass, sizeof szClass);
     CreateWindow(szClass, "", WS_CHILD | WS_VISIBLE, 0, 0, rc.right, rc.bottom, hwnd,
-                 static_cast<HMENU>(IDC_FOLDERWINDOW), hInst, nullptr);
+                 static_cast<HMENU>(FOLDERWND_CHILDID), hInst, nullptr);
 }
 static const BENCHSTEP aDrawerSteps[] = {
     {"drawer-open", BenchOpenDrawer},

@@ -296,7 +296,7 @@ protected:
     void OpenFolders(WORD wKind = FOLDERKIND_WORKFORMS, int cx = 520, int cy = 420)
     {
         g_parent.wKind = wKind;
-        hwndFolders = OpenChild("CH", IDC_FOLDERWINDOW, cx, cy);
+        hwndFolders = OpenChild("CH", FOLDERWND_CHILDID, cx, cy);
         hwndList = GetDlgItem(hwndFolders, IDC_FOLDERITEMS);
     }
     LONG Front() { return static_cast<SHORT>(HIWORD(SendMessage(hwndFolders, FOLDERWND_GETLIST, 0, 0))); }
