@@ -36,7 +36,7 @@ function(cx_layer_of target out)
   elseif(target MATCHES "^cx_store" OR target STREQUAL "cx_archive")
     set(rank 45)
   elseif(target STREQUAL "cx_forms_units" OR target STREQUAL "cx_forms_compute" OR target STREQUAL "cx_reports_formats"
-         OR target STREQUAL "cx_billing_math"
+         OR target STREQUAL "cx_billing_math" OR target STREQUAL "cx_billing_payment_rules"
          OR target STREQUAL "cx_reports_pages")
     set(rank 48)
   elseif(target MATCHES "^cx_kit")
