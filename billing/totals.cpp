@@ -238,9 +238,7 @@ SHORT InvoiceDisconnectGroups(INVOICESTATE* pState, HGLOBAL hItemList)
 
 /* ---- Finalizing ------------------------------------------------------------ */
 
-/* Finds the client's folder of a drawer (code 127 or 135) or makes it in
-** the colour the client remembers for it (code 112 or 113). */
-static SHORT FindOrMakeFolder(const char* pszClient, SHORT nFolderCode, SHORT nColourCode)
+SHORT FindOrMakeDrawerFolder(const char* pszClient, SHORT nFolderCode, SHORT nColourCode)
 {
     HLOCAL h = StoreLocalAlloc(LHND, sizeof(FOLDERBLOCK));
     if (!h)
@@ -281,8 +279,8 @@ static SHORT FindOrMakeFolder(const char* pszClient, SHORT nFolderCode, SHORT nC
 SHORT AddInvoiceToDrawer(REQINVOICE* pInvoice)
 {
     BOOL bPaid = pInvoice->rec.lAmount == 0;
-    SHORT st = bPaid ? FindOrMakeFolder(pInvoice->h.szOwner, RQ_PAIDFOLDER, RQ_PAIDCOLOUR)
-                     : FindOrMakeFolder(pInvoice->h.szOwner, RQ_UNPAIDFOLDER, RQ_UNPAIDCOLOUR);
+    SHORT st = bPaid ? FindOrMakeDrawerFolder(pInvoice->h.szOwner, RQ_PAIDFOLDER, RQ_PAIDCOLOUR)
+                     : FindOrMakeDrawerFolder(pInvoice->h.szOwner, RQ_UNPAIDFOLDER, RQ_UNPAIDCOLOUR);
     if (st != DBV_OK)
         return st;
     if (bPaid)

@@ -36,6 +36,11 @@ SHORT InvoiceDisconnectGroups(INVOICESTATE* pState, HGLOBAL hItemList);
 ** failure the invoice stays among the invoices in process. */
 SHORT AddInvoiceToDrawer(REQINVOICE* pInvoice);
 
+/* Finds the client's folder of a drawer (code 127 or 135) or makes it in
+** the colour the client remembers for it (code 112 or 113). The data
+** store's result. */
+SHORT FindOrMakeDrawerFolder(const char* pszClient, SHORT nFolderCode, SHORT nColourCode);
+
 /* Finalizing, record side: the totals computed afresh (items attached), the
 ** invoice record updated and placed in its drawer, all as one group of the
 ** data store; a new invoice (mode 60) then gives its first number back when
