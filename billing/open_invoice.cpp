@@ -170,7 +170,8 @@ void OpenMarkedInvoices(HWND hwndOwner, WORD wListType, SHORT nDrawer)
     for (SHORT more = dbv_EnumStartSelections(wListType); more;) {
         more = dbv_EnumSelections(ENUM_NAMES, h, wListType);
         auto* p = static_cast<REQINVOICE*>(LocalLock(h));
-        addresses.push_back(p->h.lAddress);
+        LONG lAddress = p->h.lAddress;
+        addresses.push_back(lAddress);
         LocalUnlock(h);
     }
     LocalFree(h);

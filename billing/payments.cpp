@@ -320,7 +320,8 @@ void ReverseMarkedPayments(HWND hwndOwner)
     if (HLOCAL h = LocalAlloc(LHND, sizeof(REQINVOICE))) {
         for (SHORT more = dbv_EnumStartSelections(LT_PAIDINVOICES); more;) {
             more = dbv_EnumSelections(ENUM_NAMES, h, LT_PAIDINVOICES);
-            addresses.push_back(static_cast<REQINVOICE*>(LocalLock(h))->h.lAddress);
+            LONG lAddress = static_cast<REQINVOICE*>(LocalLock(h))->h.lAddress;
+            addresses.push_back(lAddress);
             LocalUnlock(h);
         }
         LocalFree(h);

@@ -65,7 +65,8 @@ void PaymentsTest::Mark(const char* client, const std::vector<LONG>& addresses)
     auto* l = static_cast<LEVEL2LIST*>(GlobalLock(hList));
     for (LONG i = 0; i < static_cast<LONG>(l->nCount); ++i) {
         LEVEL2ENTRY* e = Level2Entry(l, i);
-        e->bSelected = std::find(addresses.begin(), addresses.end(), e->lAddress) != addresses.end();
+        LONG lAddress = e->lAddress;  /* a packed field: copied before it is compared by reference */
+        e->bSelected = std::find(addresses.begin(), addresses.end(), lAddress) != addresses.end();
     }
     GlobalUnlock(hList);
 }

@@ -48,7 +48,8 @@ TEST_F(PaymentsTest, APaymentPaysTheListedInvoicesInTurn)
     HGLOBAL hList = dbv_BeginList(0, LT_UNPAIDINVOICES, FolderOf(kClient), SORT_NONE);
     auto* l = static_cast<LEVEL2LIST*>(GlobalLock(hList));
     ASSERT_EQ(l->nCount, 1u);
-    EXPECT_EQ(static_cast<UNPAIDDATA*>(Level2Data(Level2Entry(l, l->nHead)))->lBalanceDue, 3000);
+    LONG lShown = static_cast<UNPAIDDATA*>(Level2Data(Level2Entry(l, l->nHead)))->lBalanceDue;
+    EXPECT_EQ(lShown, 3000);
     GlobalUnlock(hList);
     EXPECT_EQ(Count("SELECT count(*) FROM db_fm_rec WHERE type = " + std::to_string(RT_PAIDFOLDER)), 1);
 }
