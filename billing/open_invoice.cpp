@@ -9,7 +9,7 @@
 #include "forms/units.h"
 #include "kit/dialogs.h"
 #include "kit/globals.h"
-#include "kit/list_selections.h"
+#include "navigators/folders.h"
 #include "kit/private_messages.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -181,10 +181,8 @@ void OpenMarkedInvoices(HWND hwndOwner, WORD wListType, SHORT nDrawer)
 
 void OpenInvoice(HWND hwndDrawer, WORD wListType, SHORT nDrawer)
 {
-    HWND hwndList = 0;
-    LONG nFolder = DrawerFrontFolder(hwndDrawer, &hwndList);
-    if (nFolder < 0)
+    if (DrawerFrontFolder(hwndDrawer, nullptr) < 0)
         return;
-    RecordListBoxSelections(hwndList, wListType, static_cast<SHORT>(nFolder));
+    SendMessage(GetDlgItem(hwndDrawer, FOLDERWND_CHILDID), PM_SELECTIONS, 1, 0);
     OpenMarkedInvoices(hwndDrawer, wListType, nDrawer);
 }

@@ -15,8 +15,8 @@
 #include "kit/dialogs.h"
 #include "kit/globals.h"
 #include "kit/list_draw.h"
-#include "kit/list_selections.h"
 #include "kit/private_messages.h"
+#include "navigators/folders.h"
 #include "platform/controls.h"
 #include "platform/cursor.h"
 #include "platform/dialog.h"
@@ -36,9 +36,6 @@ namespace {
 constexpr DWORD HELP_APPLYPAYMENT = 701;
 constexpr DWORD HELP_WRITEOFF = 702;
 constexpr DWORD HELP_APPLYCREDIT = 704;
-/* The folder window inside a drawer window, and its query. */
-constexpr int ID_FOLDERWINDOW = 13;
-constexpr UINT FM_QUERYFRONT = WM_USER + 1;
 
 /* The dialog is modal and one at a time: its state. */
 struct PAYDLG {
@@ -286,10 +283,10 @@ int RunPaymentDialogForFolder(HWND hwndOwner, UINT idCommand, LONG nFolder)
 
 LONG DrawerFrontFolder(HWND hwndDrawer, HWND* phwndList)
 {
-    HWND hwndFolder = hwndDrawer ? GetDlgItem(hwndDrawer, ID_FOLDERWINDOW) : 0;
+    HWND hwndFolder = hwndDrawer ? GetDlgItem(hwndDrawer, FOLDERWND_CHILDID) : 0;
     if (!hwndFolder)
         return -1;
-    LRESULT r = SendMessage(hwndFolder, FM_QUERYFRONT, 0, 0);
+    LRESULT r = SendMessage(hwndFolder, FOLDERWND_GETLIST, 0, 0);
     if (phwndList)
         *phwndList = static_cast<HWND>(LOWORD(r));
     return static_cast<SHORT>(HIWORD(r));
@@ -297,15 +294,15 @@ LONG DrawerFrontFolder(HWND hwndDrawer, HWND* phwndList)
 
 void RunPaymentDialog(HWND hwndDrawer, UINT idCommand)
 {
-    HWND hwndList = 0;
-    LONG nFolder = DrawerFrontFolder(hwndDrawer, &hwndList);
+    LONG nFolder = DrawerFrontFolder(hwndDrawer, nullptr);
     if (nFolder < 0)
         return;
-    RecordListBoxSelections(hwndList, LT_UNPAIDINVOICES, static_cast<SHORT>(nFolder));
+    HWND hwndFolder = GetDlgItem(hwndDrawer, FOLDERWND_CHILDID);
+    SendMessage(hwndFolder, PM_SELECTIONS, 1, 0);
     /* After a change the lists are rebuilt and their marks go with them;
     ** otherwise the recorded selection is forgotten again. */
     if (RunPaymentDialogForFolder(hwndDrawer, idCommand, nFolder) != 1)
-        ForgetListBoxSelections(hwndList, LT_UNPAIDINVOICES, static_cast<SHORT>(nFolder));
+        SendMessage(hwndFolder, PM_SELECTIONS, 0, 0);
 }
 
 void ReverseMarkedPayments(HWND hwndOwner)
@@ -333,10 +330,8 @@ void ReverseMarkedPayments(HWND hwndOwner)
 
 void ReversePaymentsCommand(HWND hwndDrawer)
 {
-    HWND hwndList = 0;
-    LONG nFolder = DrawerFrontFolder(hwndDrawer, &hwndList);
-    if (nFolder < 0)
+    if (DrawerFrontFolder(hwndDrawer, nullptr) < 0)
         return;
-    RecordListBoxSelections(hwndList, LT_PAIDINVOICES, static_cast<SHORT>(nFolder));
+    SendMessage(GetDlgItem(hwndDrawer, FOLDERWND_CHILDID), PM_SELECTIONS, 1, 0);
     ReverseMarkedPayments(hwndDrawer);
 }

@@ -97,8 +97,9 @@ int CreditStore(HWND hDlg, const char* pPayday, BOOL bRefresh);
 ** ("Numeric overflow." shown, owned by hDlg). */
 LONG SumInvoices(HWND hDlg, const PAYENTRY* aEntry, int nEntries, const char* pPayday);
 
-/* Commands 111, 112 and 113 of the Unpaid Invoices drawer: the front
-** folder's list box selection is recorded and the dialog runs on it. */
+/* Commands 111, 112 and 113 of the Unpaid Invoices drawer: the folder
+** window records its list box selection (PM_SELECTIONS) and the dialog
+** runs on its front folder. */
 void RunPaymentDialog(HWND hwndDrawer, UINT idCommand);
 /* The same for a folder index and marks already in the data store. */
 int RunPaymentDialogForFolder(HWND hwndOwner, UINT idCommand, LONG nFolder);
