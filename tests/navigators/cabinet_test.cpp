@@ -151,19 +151,6 @@ LRESULT CABPARENTPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
-void RegisterClassOf(const char* name, WNDPROC proc, int cbExtra, UINT style)
-{
-    WNDCLASS wc = {};
-    wc.style = style;
-    wc.lpfnWndProc = proc;
-    wc.cbWndExtra = cbExtra;
-    wc.hInstance = 1;
-    wc.hCursor = LoadCursor(0, IDC_ARROW);
-    wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = name;
-    ASSERT_NE(RegisterClass(&wc), 0) << name;
-}
-
 void PostQtKey(HWND hwnd, int key)
 {
     QWidget* w = cx::platform::SurfaceWidget(TopLevelOf(hwnd));
@@ -181,10 +168,10 @@ protected:
         NavigatorTest::SetUp();
         g_parent = PARENTLOG{};
         g_hwndChild = 0;
-        RegisterClassOf("CC", FILECABINETWNDPROC, CABINET_EXTRA, CS_HREDRAW | CS_VREDRAW);
-        RegisterClassOf("CD", DRAWERFRONTWNDPROC, DRAWERFRONT_EXTRA, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS);
-        RegisterClassOf("CH", FOLDERWNDPROC, FOLDERWND_EXTRA, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS);
-        RegisterClassOf(kParentClass, CABPARENTPROC, 0, CS_HREDRAW | CS_VREDRAW);
+        RegisterTestClass("CC", FILECABINETWNDPROC, CABINET_EXTRA, CS_HREDRAW | CS_VREDRAW);
+        RegisterTestClass("CD", DRAWERFRONTWNDPROC, DRAWERFRONT_EXTRA, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS);
+        RegisterTestClass("CH", FOLDERWNDPROC, FOLDERWND_EXTRA, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS);
+        RegisterTestClass(kParentClass, CABPARENTPROC, 0, CS_HREDRAW | CS_VREDRAW);
     }
     void TearDown() override
     {

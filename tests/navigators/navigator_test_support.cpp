@@ -226,8 +226,15 @@ LRESULT NAVOWNERPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 void Register(const char* name, WNDPROC proc, int cbExtra)
 {
+    RegisterTestClass(name, proc, cbExtra, CS_HREDRAW | CS_VREDRAW);
+}
+
+} // namespace
+
+void RegisterTestClass(const char* name, WNDPROC proc, int cbExtra, UINT style)
+{
     WNDCLASS wc = {};
-    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.style = style;
     wc.lpfnWndProc = proc;
     wc.cbWndExtra = cbExtra;
     wc.hInstance = 1;
@@ -236,8 +243,6 @@ void Register(const char* name, WNDPROC proc, int cbExtra)
     wc.lpszClassName = name;
     ASSERT_NE(RegisterClass(&wc), 0) << name;
 }
-
-} // namespace
 
 void NavigatorTest::SetUp()
 {

@@ -35,6 +35,10 @@ struct TESTOWNER {
 };
 extern TESTOWNER g_owner;
 
+/* Registers a window class of the tests (instance 1, the arrow, the window
+** colour); a failed registration fails the test. */
+void RegisterTestClass(const char* name, WNDPROC proc, int cbExtra, UINT style);
+
 class NavigatorTest : public ::testing::Test {
 protected:
     void SetUp() override;
