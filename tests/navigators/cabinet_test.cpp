@@ -542,9 +542,11 @@ TEST_F(CabinetTest, AClickOnATabBringsThatFolderToTheFrontWithItsItems)
 
 TEST_F(CabinetTest, KeysStepThroughTheFoldersAndALetterFindsAClient)
 {
+    BYTE bColour = 0;
     for (const char* name : {"Acme", "Baker", "Carter", "Dunn", "Evans", "Ford"})
-        AddWorkForms(name, 1);
+        AddWorkForms(name, 1, 0, bColour++);
     OpenFolders(FOLDERKIND_WORKFORMS, 520, 300);
+    Screenshot("drawer-six-folders");
     ASSERT_EQ(GetFocus(), hwndList);
     LONG nFit = Layout(6).nFit > 0 ? Layout(6).nFit : 1;
     struct Step {
