@@ -96,13 +96,15 @@ static const BENCHSTEP aBenchSteps[] = {
     {"last-page", BenchLastPage},
 };
 
-/* CARDINEX_BENCH_DRAWER=1 (for timing the Work Forms drawer): as above,
-** with one step: the folder window of the Work Forms drawer opened in a
-** window of its own, timed until its first paint is done. */
+/* CARDINEX_BENCH_DRAWER=KIND (for timing a drawer: 0 Work Forms, 1 Paid,
+** 2 Unpaid Invoices): as above, with one step: the folder window of that
+** drawer opened in a window of its own, timed until its first paint is
+** done. */
+static WORD wBenchDrawerKind = FOLDERKIND_WORKFORMS;
 static LRESULT BENCHDRAWERPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == FOLDERWND_QUERYKIND)
-        return FOLDERKIND_WORKFORMS;
+        return wBenchDrawerKind;
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 static void BenchOpenDrawer()
@@ -113,7 +115,7 @@ static void BenchOpenDrawer()
     wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
     wc.lpszClassName = "BENCHDRAWER";
     RegisterClass(&wc);
-    HWND hwnd = CreateWindow("BENCHDRAWER", "Work Forms", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 560, 440, 0, 0,
+    HWND hwnd = CreateWindow("BENCHDRAWER", "Drawer", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 560, 440, 0, 0,
                              hInst, nullptr);
     RECT rc;
     GetClientRect(hwnd, &rc);
@@ -180,7 +182,8 @@ int main(int argc, char** argv)
         pszBenchFind = q;
         SetLogonProc(LogonThenBench);
     }
-    if (const char* q = std::getenv("CARDINEX_BENCH_DRAWER"); q && *q == '1') {
+    if (const char* q = std::getenv("CARDINEX_BENCH_DRAWER"); q && *q >= '0' && *q <= '2') {
+        wBenchDrawerKind = static_cast<WORD>(*q - '0');
         pBenchSteps = aDrawerSteps;
         nBenchSteps = static_cast<int>(sizeof aDrawerSteps / sizeof aDrawerSteps[0]);
         SetLogonProc(LogonThenBench);

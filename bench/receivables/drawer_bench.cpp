@@ -6,7 +6,10 @@
 **                    a process offscreen with CARDINEX_BENCH_DRAWER
 **                    (shell/main.cpp), which times inside the program;
 **                    against raw SQLite scanning the folder names in key
-**                    order in the same run.
+**                    order in the same run. The Work Forms drawer holds the
+**                    clients with work in process (about 9,000 of the
+**                    20,000), so the Paid Invoices drawer, which holds
+**                    nearly every client, is timed as well.
 **
 ** Usage: drawer_bench OFFICEDIR BINDIR WORKDIR (the large office, the
 ** directory of cardinex, an empty scratch directory). OFFICEDIR must be
@@ -33,8 +36,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 volatile unsigned g_sink = 0;
 
-/* The key field of the Work Forms folders' names in db_fm. */
-constexpr int kFolderKeyField = 3000;
+/* The key fields of the folders' names in db_fm: Work Forms, Paid. */
+constexpr int kWorkFormsKey = 3000;
+constexpr int kPaidKey = 5000;
 
 [[noreturn]] void fail(const std::string& what)
 {
@@ -51,10 +55,10 @@ double middle(std::vector<double> v)
 /* The folder names in key order as a key list reads them: the rows of the
 ** folder key, each name taken back from its folded form (every byte XOR
 ** 0x80) and its bits of small letters. Answers how many were read. */
-size_t scanFolderNames(sqlite3* db)
+size_t scanFolderNames(sqlite3* db, int nKeyField)
 {
     sqlite3_stmt* q = nullptr;
-    std::string sql = "SELECT norm, cas FROM db_fm_key WHERE field = " + std::to_string(kFolderKeyField) +
+    std::string sql = "SELECT norm, cas FROM db_fm_key WHERE field = " + std::to_string(nKeyField) +
                       " ORDER BY norm, rid";
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &q, nullptr) != SQLITE_OK)
         fail(std::string("cannot read the folder keys: ") + sqlite3_errmsg(db));
@@ -80,7 +84,7 @@ size_t scanFolderNames(sqlite3* db)
 
 /* Runs the program on the office with the timing hook; the figure it
 ** printed on stderr as "drawer-open: value ms". */
-double openDrawer(const std::string& office, const std::string& bin, const std::string& work)
+double openDrawer(const std::string& office, const std::string& bin, const std::string& work, char cKind)
 {
     std::string win = work + "/win";
     std::error_code ec;
@@ -95,8 +99,8 @@ double openDrawer(const std::string& office, const std::string& bin, const std::
     for (char** e = environ; *e; ++e)
         if (std::strncmp(*e, "CARDINEX_", 9) != 0 && std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0)
             env.emplace_back(*e);
-    for (const char* extra : {"QT_QPA_PLATFORM=offscreen", "CARDINEX_BENCH_DRAWER=1"})
-        env.emplace_back(extra);
+    env.emplace_back("QT_QPA_PLATFORM=offscreen");
+    env.push_back(std::string("CARDINEX_BENCH_DRAWER=") + cKind);
     env.push_back("CARDINEX_WINDIR=" + win);
     std::vector<char*> envp;
     for (std::string& e : env)
@@ -143,19 +147,24 @@ int main(int argc, char** argv)
     sqlite3* db = nullptr;
     if (sqlite3_open_v2((office + "/cardinex.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         fail("cannot open " + office + "/cardinex.db");
-    size_t nFolders = scanFolderNames(db);
-    if (nFolders == 0)
-        fail("the office has no work in process");
+    size_t nFolders = scanFolderNames(db, kWorkFormsKey), nPaid = scanFolderNames(db, kPaidKey);
+    if (nFolders == 0 || nPaid == 0)
+        fail("the office has no work in process or no paid invoices");
 
     /* Seven runs of each, taken in turn; the medians count. */
     constexpr int kRuns = 7;
-    std::vector<double> raw, open;
-    for (int i = 0; i < kRuns; ++i) {
+    std::vector<double> raw, open, rawPaid, openPaid;
+    auto timeScan = [&](int nKey, size_t nWant, std::vector<double>& out) {
         auto t0 = Clock::now();
-        if (scanFolderNames(db) != nFolders)
+        if (scanFolderNames(db, nKey) != nWant)
             fail("the raw scan read a different count of folders");
-        raw.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        open.push_back(openDrawer(office, bin, work));
+        out.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    };
+    for (int i = 0; i < kRuns; ++i) {
+        timeScan(kWorkFormsKey, nFolders, raw);
+        open.push_back(openDrawer(office, bin, work, '0'));
+        timeScan(kPaidKey, nPaid, rawPaid);
+        openPaid.push_back(openDrawer(office, bin, work, '1'));
     }
     sqlite3_close(db);
 
@@ -163,5 +172,9 @@ int main(int argc, char** argv)
     std::printf("drawer-open-20k raw: %.2f ms\n", middle(raw));
     std::printf("drawer-open-20k ratio: %.2f\n", middle(open) / middle(raw));
     std::printf("drawer-open-20k folders: %zu\n", nFolders);
+    std::printf("drawer-open-20k paid: %.2f ms\n", middle(openPaid));
+    std::printf("drawer-open-20k paid raw: %.2f ms\n", middle(rawPaid));
+    std::printf("drawer-open-20k paid ratio: %.2f\n", middle(openPaid) / middle(rawPaid));
+    std::printf("drawer-open-20k paid folders: %zu\n", nPaid);
     return 0;
 }
