@@ -44,6 +44,7 @@ struct PAYDLG {
     HGLOBAL hEntries;      /* PAYENTRY of the listed entries */
     int nEntries;
     BOOL bApplied;
+    BOOL bFolderRemoved;   /* the client's last unpaid entry left */
 };
 PAYDLG dlg {};
 
@@ -139,8 +140,7 @@ void Apply(HWND hDlg)
     if (!TakeDate(hDlg, TRUE))
         return;
     if (dlg.idCommand == PAYCMD_CREDIT) {
-        BOOL bRemoved = FALSE;
-        dlg.bApplied = CreditStoreRecords(hDlg, dlg.nFolder, szPayday, TRUE, &bRemoved);
+        dlg.bApplied = CreditStoreRecords(hDlg, dlg.nFolder, szPayday, TRUE, &dlg.bFolderRemoved);
         EndDialog(hDlg, dlg.bApplied ? 1 : 0);
         return;
     }
@@ -264,7 +264,7 @@ int PaymentStore(HWND hDlg, const char* pPayday, int nPass)
         EditGetStrings(r.szExpiry, sizeof r.szExpiry, GetDlgItem(hDlg, IDC_PAY_EXPIRY));
         EditGetStrings(r.szName, sizeof r.szName, GetDlgItem(hDlg, IDC_PAY_NAME));
     }
-    return PaymentStoreRecords(hDlg, &r, nPass, nullptr);
+    return PaymentStoreRecords(hDlg, &r, nPass, &dlg.bFolderRemoved);
 }
 
 int CreditStore(HWND hDlg, const char* pPayday, BOOL bRefresh)
@@ -301,8 +301,23 @@ void RunPaymentDialog(HWND hwndDrawer, UINT idCommand)
     SendMessage(hwndFolder, PM_SELECTIONS, 1, 0);
     /* After a change the lists are rebuilt and their marks go with them;
     ** otherwise the recorded selection is forgotten again. */
-    if (RunPaymentDialogForFolder(hwndDrawer, idCommand, nFolder) != 1)
+    if (RunPaymentDialogForFolder(hwndDrawer, idCommand, nFolder) != 1) {
         SendMessage(hwndFolder, PM_SELECTIONS, 0, 0);
+        return;
+    }
+    /* The client's folder went: the folder before it comes to the front. */
+    if (dlg.bFolderRemoved && nFolder > 0) {
+        HGLOBAL hFolders = dbv_BeginList(0, LT_UNPAIDFOLDERS, 0, SORT_NONE);
+        auto* l = hFolders ? static_cast<LEVEL1LIST*>(GlobalLock(hFolders)) : nullptr;
+        if (l && static_cast<DWORD>(nFolder - 1) < l->nCount) {
+            char szName[NAMEKEY_LEN + 1] = {};
+            std::memcpy(szName, Level1Entries(l)[nFolder - 1].szName, NAMEKEY_LEN);
+            GlobalUnlock(hFolders);
+            SendMessage(hwndFolder, PM_FIND, 0, reinterpret_cast<LPARAM>(szName));
+        } else if (l) {
+            GlobalUnlock(hFolders);
+        }
+    }
 }
 
 void ReverseMarkedPayments(HWND hwndOwner)

@@ -8,6 +8,10 @@
 
 #include "kit/column_layout.h"
 #include "kit/globals.h"
+#include "navigators/folders.h"
+#include "kit/private_messages.h"
+#include "platform/cursor.h"
+#include "platform/metrics.h"
 #include "platform/controls.h"
 #include "platform/core/message_post.h"
 #include "platform/core/window_internal.h"
@@ -17,9 +21,11 @@
 #include "resources/ids/app.h"
 #include "tests/billing/payments_fixture.h"
 #include "tests/support/dialog_script.h"
+#include "tests/support/windows.h"
 
 #include <cstring>
 #include <map>
+#include <tuple>
 
 using namespace storetest;
 
@@ -318,6 +324,118 @@ TEST_F(PaymentDialogTest, TheReversalAsksFirstAndNoChangesNothing)
     ReverseMarkedPayments(hwndTop);
     EXPECT_EQ(Look(a).where, "unpaid");
     EXPECT_EQ(Look(a).rec.lPayments, 0);
+}
+
+/* A drawer window of the Unpaid Invoices drawer as the folder window sees
+** it: the parent that answers which drawer it is, with the folder window
+** (child 13) inside. */
+LRESULT PAYDRAWERPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == FOLDERWND_QUERYKIND)
+        return FOLDERKIND_UNPAID;
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+class PaymentDrawerTest : public PaymentDialogTest {
+protected:
+    void SetUp() override
+    {
+        PaymentDialogTest::SetUp();
+        static bool bRegistered = false;
+        if (!bRegistered) {
+            bRegistered = true;
+            for (auto [name, proc, extra] : {std::tuple<const char*, WNDPROC, int>{"CH", FOLDERWNDPROC, FOLDERWND_EXTRA},
+                                             {"PaymentTestDrawer", PAYDRAWERPROC, 0}}) {
+                WNDCLASS wc {};
+                wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
+                wc.lpfnWndProc = proc;
+                wc.cbWndExtra = extra;
+                wc.hCursor = LoadCursor(0, IDC_ARROW);
+                wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
+                wc.lpszClassName = name;
+                RegisterClass(&wc);
+            }
+        }
+    }
+    void TearDown() override
+    {
+        if (hwndDrawer && IsWindow(hwndDrawer))
+            DestroyWindow(hwndDrawer);
+        PaymentDialogTest::TearDown();
+    }
+    void OpenDrawer()
+    {
+        ASSERT_NE(dbv_BeginList(0, LT_UNPAIDFOLDERS, 0, SORT_UNPAIDNUMBER), 0);
+        hwndDrawer = CreateWindow("PaymentTestDrawer", "Unpaid Invoices", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 520,
+                                  420, 0, 0, 0, nullptr);
+        RECT rc;
+        GetClientRect(hwndDrawer, &rc);
+        hwndFolders = CreateWindow("CH", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, rc.right, rc.bottom,
+                                   hwndDrawer, static_cast<HMENU>(FOLDERWND_CHILDID), 0, nullptr);
+        ASSERT_NE(hwndFolders, 0);
+        hwndList = GetDlgItem(hwndFolders, IDC_FOLDERITEMS);
+        DrainQueue(2000);
+    }
+    LONG Front() { return static_cast<SHORT>(HIWORD(SendMessage(hwndFolders, FOLDERWND_GETLIST, 0, 0))); }
+    HWND hwndDrawer = 0, hwndFolders = 0, hwndList = 0;
+};
+
+TEST_F(PaymentDrawerTest, TheDrawersSelectionIsWhatThePaymentPays)
+{
+    AddClient("Baker");
+    LONG b = AddInvoice("Baker", {"00000010", 4000});
+    LONG a1 = AddInvoice(kClient, {"00000001", 10000});
+    LONG a2 = AddInvoice(kClient, {"00000002", 2500});
+    OpenDrawer();
+    /* Acme is the front folder; only its second invoice is selected. */
+    ASSERT_EQ(Front(), 0);
+    ASSERT_EQ(SendMessage(hwndList, LB_GETCOUNT, 0, 0), 2);
+    SendMessage(hwndList, LB_SETSEL, TRUE, 1);
+    std::string total;
+    ArmScript({[&](HWND hDlg) {
+        total = ItemText(hDlg, IDC_PAY_TOTAL);
+        TypeText(GetFocus(), "25");
+        PressKey(GetFocus(), VK_RETURN);
+    }});
+    RunPaymentDialog(hwndDrawer, PAYCMD_PAYMENT);
+    EXPECT_EQ(StepsLeft(), 0u);
+    EXPECT_EQ(total, "25.00");
+    EXPECT_EQ(Look(a2).where, "paid");
+    EXPECT_EQ(Look(a1).where, "unpaid");
+    EXPECT_EQ(Look(a1).rec.lPayments, 0);
+    EXPECT_EQ(Look(b).rec.lPayments, 0);
+    DrainQueue(2000);
+    EXPECT_EQ(SendMessage(hwndList, LB_GETCOUNT, 0, 0), 1) << "the folder shows what is left";
+    SaveWindowImage(hwndDrawer, "payments/drawer-after.png");
+}
+
+TEST_F(PaymentDrawerTest, PayingAFoldersLastInvoiceBringsThePreviousFolderForward)
+{
+    AddClient("Baker");
+    AddClient("Zeta");
+    AddInvoice("Baker", {"00000010", 4000});
+    AddInvoice(kClient, {"00000001", 10000});
+    AddInvoice("Zeta", {"00000020", 700});
+    OpenDrawer();
+    ASSERT_EQ(SendMessage(hwndFolders, PM_FIND, 0, reinterpret_cast<LPARAM>("Baker")), 1);
+    ASSERT_EQ(Front(), 1);
+    SendMessage(hwndList, LB_SETSEL, TRUE, 0);
+    ArmScript({[&](HWND) {
+        TypeText(GetFocus(), "40");
+        PressKey(GetFocus(), VK_RETURN);
+    }});
+    RunPaymentDialog(hwndDrawer, PAYCMD_PAYMENT);
+    EXPECT_EQ(StepsLeft(), 0u);
+    EXPECT_TRUE(g_boxes.shown.empty());
+    DrainQueue(2000);
+    EXPECT_EQ(FolderOf("Baker"), -1);
+    EXPECT_EQ(Front(), 0);
+    char sz[40] = {};
+    HGLOBAL hFolders = dbv_BeginList(0, LT_UNPAIDFOLDERS, 0, SORT_NONE);
+    auto* l = static_cast<LEVEL1LIST*>(GlobalLock(hFolders));
+    std::memcpy(sz, Level1Entries(l)[Front()].szName, 36);
+    GlobalUnlock(hFolders);
+    EXPECT_STREQ(sz, "Acme") << "the folder before the removed one";
 }
 
 } // namespace
