@@ -174,6 +174,50 @@ TEST_F(PaymentDialogTest, AnAmountBeyondTheLimitKeepsTheDialogAndWritesNothing)
     EXPECT_EQ(Snapshot(), before);
 }
 
+TEST_F(PaymentDialogTest, TheLargestAmountIsTakenToTheCent)
+{
+    LONG a = AddInvoice(kClient, {"00000001", 999999999});
+    Mark(kClient, {a});
+    EXPECT_EQ(Run(PAYCMD_PAYMENT, {[&](HWND) {
+                  TypeText(GetFocus(), "9999999.99");
+                  PressKey(GetFocus(), VK_RETURN);
+              }}),
+              1);
+    EXPECT_TRUE(g_boxes.shown.empty());
+    EXPECT_EQ(Look(a).where, "paid");
+    EXPECT_EQ(PaymentsOf(a)[0].amount, 999999999);
+}
+
+TEST_F(PaymentDialogTest, ADoubleClickOnAnEntryOpensItsInvoice)
+{
+    LONG a = AddInvoice(kClient, {"00000001", 10000});
+    LONG b = AddInvoice(kClient, {"00000002", 2500});
+    Mark(kClient, {a, b});
+    std::string caption, number;
+    std::string before = Snapshot();
+    int rc = Run(PAYCMD_PAYMENT, {
+        [&](HWND hDlg) {
+            HWND hwndList = GetDlgItem(hDlg, IDC_PAY_LIST);
+            RECT rc;
+            SendMessage(hwndList, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&rc));
+            ClickAt(hwndList, rc.left + 10, (rc.top + rc.bottom) / 2, 0, true);
+        },
+        [&](HWND hInvoice) {
+            char sz[40];
+            GetWindowText(hInvoice, sz, sizeof sz);
+            caption = sz;
+            number = ItemText(hInvoice, IDC_OPENINV_NUMBER);
+            PressKey(GetFocus(), VK_ESCAPE);
+        },
+        [&](HWND) { PressKey(GetFocus(), VK_ESCAPE); },
+    });
+    EXPECT_EQ(StepsLeft(), 0u);
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(caption, "Invoice");
+    EXPECT_EQ(number, "00000002");
+    EXPECT_EQ(Snapshot(), before);
+}
+
 TEST_F(PaymentDialogTest, AnOverpaymentRefusedKeepsTheDialogOpen)
 {
     LONG a = AddInvoice(kClient, {"00000001", 10000});
