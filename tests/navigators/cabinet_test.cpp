@@ -179,6 +179,7 @@ protected:
             DestroyWindow(hwndFrame);
         hwndFrame = 0;
         g_hwndChild = 0;
+        nSystemFontHeight = nSystemFontWidth = 0;
         NavigatorTest::TearDown();
     }
 
@@ -201,6 +202,11 @@ protected:
         g_owner.hwnd = CreateWindow(kParentClass, "Drawer", WS_OVERLAPPEDWINDOW, 20, 20, rc.right - rc.left,
                                     rc.bottom - rc.top, 0, 0, 1, nullptr);
         EXPECT_NE(g_owner.hwnd, 0);
+        /* The system font's figures, as the frame takes them at start. */
+        int cyChar, cxChar;
+        NavSystemFont(g_owner.hwnd, &cyChar, &cxChar);
+        nSystemFontHeight = static_cast<SHORT>(cyChar);
+        nSystemFontWidth = static_cast<SHORT>(cxChar);
         RECT rcClient;
         GetClientRect(g_owner.hwnd, &rcClient);
         g_hwndChild = CreateWindow(szClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, rcClient.right,
