@@ -189,8 +189,13 @@ int DeletePrompt(HWND hwnd, WORD wListType)
 
 int CountItems(HWND hwnd, WORD wListType)
 {
+    return ShowCount(hwnd, wListType, CountSelectedItems(wListType));
+}
+
+int ShowCount(HWND hwnd, WORD wListType, int nCount)
+{
     prompt = PROMPTSTATE {};
-    prompt.nCount = CountSelectedItems(wListType);
+    prompt.nCount = nCount;
     prompt.dwHelp = CountPromptHelp(wListType);
     LoadGenericDialog(hwnd, IDS_COUNTDIALOG, COUNTDLG);
     return prompt.nCount;

@@ -36,6 +36,8 @@ BOOL DELETEPROMPTDLG(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 /* Counts the list's selected items and shows the count in "D51"; returns
 ** the count. */
 int CountItems(HWND hwnd, WORD wListType);
+/* Shows nCount in "D51" with the help context of the list; returns it. */
+int ShowCount(HWND hwnd, WORD wListType, int nCount);
 BOOL COUNTDLG(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 
 /* A settings dialog closed by its system menu: when bModified, asks "Save

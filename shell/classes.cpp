@@ -19,9 +19,11 @@
 #include "platform/window.h"
 #include "resources/ids/app.h"
 #include "shell/frame.h"
+#include "billing/billing_window.h"
 #include "billing/invoice_window.h"
 #include "forms/timer.h"
 #include "kit/dialog_window.h"
+#include "kit/drawer_window.h"
 #include "kit/globals.h"
 #include "kit/list_view.h"
 #include "kit/unavailable.h"
@@ -60,7 +62,7 @@ static const CLASSDEF aClasses[] = {
     /* 1 */ {IDS_FRAMECLASS, MAINWNDPROC, 0, 0, ICON_RESOURCE, "I1", "Cardinex"}, /* "CRDXMAIN" frame */
     /* 2 */ {IDS_TOOLBARCLASS, TOOLBARWNDPROC, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 0, ICON_NONE, nullptr, "The launch pad"}, /* "C9" launch pad */
     /* 3 */ {IDS_TOOLBARTIMECLASS, TOOLBARTIMEWNDPROC, CS_DBLCLKS, 6, ICON_NONE, nullptr, "The launch pad clock"}, /* "C0" launch pad clock */
-    /* 4 */ {IDS_DRAWERSCLASS, PLACEHOLDERWNDPROC, 0, 0, ICON_RESOURCE, "I2", "Billing"}, /* "C1" billing drawers */
+    /* 4 */ {IDS_DRAWERSCLASS, BILLINGWNDPROC, 0, 2, ICON_RESOURCE, "I2", "Billing"}, /* "C1" billing drawers */
     /* 5 */ {IDS_CLIENTSCLASS, CLIENTWNDPROC, 0, MASTERWND_EXTRA, ICON_RESOURCE, "I3", "The client list"}, /* "C2" clients */
     /* 6 */ {IDS_PROFESSIONALSCLASS, PROFESSIONALWNDPROC, 0, MASTERWND_EXTRA, ICON_RESOURCE, "I4", "The professional list"}, /* "C3" professionals */
     /* 7 */ {IDS_ACTIVITIESCLASS, ACTIVITYWNDPROC, 0, MASTERWND_EXTRA, ICON_RESOURCE, "I5", "The activity list"}, /* "C4" activities */
@@ -71,7 +73,7 @@ static const CLASSDEF aClasses[] = {
     /* 12 */ {IDS_CLOCKCLASS, CLOCKWNDPROC, 0, CLOCKWND_EXTRA, ICON_NONE, nullptr, "The clock"}, /* "CB" clock */
     /* 13 */ {IDS_FILECABINETCLASS, FILECABINETWNDPROC, CS_HREDRAW | CS_VREDRAW, CABINET_EXTRA, ICON_NONE, nullptr, "The file cabinet"}, /* "CC" file cabinet */
     /* 14 */ {IDS_DRAWERCLASS, DRAWERFRONTWNDPROC, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, DRAWERFRONT_EXTRA, ICON_NONE, nullptr, "The drawer"}, /* "CD" drawer */
-    /* 15 */ {IDS_DRAWERWINDOWCLASS, PLACEHOLDERWNDPROC, 0, 2, ICON_APPLICATION, nullptr, "The drawer window"}, /* "CE" drawer window */
+    /* 15 */ {IDS_DRAWERWINDOWCLASS, MDIDRAWERWNDPROC, 0, 2, ICON_APPLICATION, nullptr, "The drawer window"}, /* "CE" drawer window */
     /* 16 */ {IDS_FOLDERCLASS, FOLDERWNDPROC, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, FOLDERWND_EXTRA, ICON_NONE, nullptr, "The folder"}, /* "CH" folder */
     /* 17 */ {IDS_PINBOARDCLASS, PINBOARDWNDPROC, CS_HREDRAW | CS_VREDRAW, NAV_EXTRA, ICON_NONE, nullptr, "The pin board"}, /* "CI" pin board */
     /* 18 */ {IDS_FORMCLASS, MDIDLGWNDPROC, 0, 2, ICON_APPLICATION, nullptr, "The work form"}, /* "CJ" dialog window */

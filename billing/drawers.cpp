@@ -1,0 +1,436 @@
+/*
+** The commands of the three billing drawers (drawers.h).
+**
+** A command that reads the selection first records the front folder's
+** list-box selection as the data store's marks (the other folders keep
+** theirs there while they are not in front), walks the marks, and forgets
+** the recorded ones again, so that the list box stays the one place where
+** the front folder's selection lives.
+*/
+#include "billing/drawers.h"
+
+#include "archive/export.h"
+#include "billing/drawer_records.h"
+#include "billing/invoice.h"
+#include "forms/form_dialogs.h"
+#include "kit/column_layout.h"
+#include "kit/commands.h"
+#include "kit/drawer_window.h"
+#include "kit/drawing.h"
+#include "kit/globals.h"
+#include "kit/list_draw.h"
+#include "kit/list_selections.h"
+#include "kit/memory.h"
+#include "kit/unavailable.h"
+#include "masters/columns_dialog.h"
+#include "masters/prompts.h"
+#include "platform/controls.h"
+#include "platform/cursor.h"
+#include "platform/memory.h"
+#include "platform/menu.h"
+#include "platform/message_box.h"
+#include "platform/strings.h"
+#include "platform/window.h"
+#include "resources/ids/app.h"
+#include "store/access.h"
+#include "store/keylist.h"
+#include "store/records.h"
+#include "store/selection.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+/* What differs between the three drawers. */
+struct DRAWERKIND {
+    WORD wFolders;           /* the folder list */
+    WORD wItems;             /* the item list of a folder */
+    COLLAYOUT* pLayout;      /* the column layout of the items */
+    SHORT nLayoutType;       /* its COLLAYOUT_ type */
+    UINT aidmSorts[8];       /* the drawer's sort commands, 0-terminated */
+};
+
+const DRAWERKIND kindWorkForms = {
+    LT_WIPFOLDERS, LT_WIPFORMS, &WIPScolLayout, COLLAYOUT_WIPS,
+    {IDM_SORTPROFESSIONAL, IDM_SORTACTIVITY, IDM_SORTPROJECT, IDM_SORTTAXABLE, IDM_SORTFROMDATE, IDM_SORTTODATE,
+     IDM_SORTFORMTYPE, IDM_SORTNONE}};
+const DRAWERKIND kindUnpaid = {LT_UNPAIDFOLDERS, LT_UNPAIDINVOICES, &UNPAIDcolLayout, COLLAYOUT_UNPAID,
+                               {IDM_SORTINVOICENUMBER, IDM_SORTDUEDATE, IDM_SORTAMOUNT, 0}};
+const DRAWERKIND kindPaid = {LT_PAIDFOLDERS, LT_PAIDINVOICES, &PAIDcolLayout, COLLAYOUT_PAID,
+                             {IDM_SORTINVOICENUMBER, IDM_SORTDATEPAID, IDM_SORTAMOUNT, 0}};
+
+const DRAWERKIND* KindOf(HWND hwndDrawer)
+{
+    switch (DrawerType(hwndDrawer)) {
+    case DRAWER_WORKFORMS: return &kindWorkForms;
+    case DRAWER_UNPAID: return &kindUnpaid;
+    case DRAWER_PAID: return &kindPaid;
+    }
+    return nullptr;
+}
+
+/* The front folder of the drawer window. */
+struct FRONT {
+    HWND hwndList = 0;
+    LONG nFolder = -1;
+};
+
+FRONT FrontOf(HWND hwndDrawer)
+{
+    FRONT f;
+    DrawerFront(hwndDrawer, &f.hwndList, &f.nFolder);
+    return f;
+}
+
+BOOL ListHasSelection(HWND hwndList)
+{
+    return hwndList && SendMessage(hwndList, LB_GETSELCOUNT, 0, 0) > 0;
+}
+
+void RecordFront(const FRONT& f, WORD wItems)
+{
+    if (f.hwndList && f.nFolder >= 0)
+        RecordListBoxSelections(f.hwndList, wItems, static_cast<SHORT>(f.nFolder));
+}
+
+void ForgetFront(const FRONT& f, WORD wItems)
+{
+    if (f.hwndList && f.nFolder >= 0)
+        ForgetListBoxSelections(f.hwndList, wItems, static_cast<SHORT>(f.nFolder));
+}
+
+std::string LoadText(UINT ids)
+{
+    char sz[256] = {};
+    LoadString(hInst, ids, sz, sizeof sz);
+    return sz;
+}
+
+/* The wait cursor while a command runs. */
+struct WAITCURSOR {
+    HCURSOR hcurOld;
+    WAITCURSOR() : hcurOld(SetCursor(LoadCursor(0, IDC_WAIT))) {}
+    ~WAITCURSOR() { SetCursor(hcurOld ? hcurOld : LoadCursor(0, IDC_ARROW)); }
+};
+
+/* ---- Lists ------------------------------------------------------------------------------- */
+
+/* Fills the front folder's list box again in the layout's sort order, with
+** the marks of its entries shown as the list box's selection. */
+void RefillFront(const FRONT& f, const DRAWERKIND* k)
+{
+    if (!f.hwndList || f.nFolder < 0)
+        return;
+    if (k == &kindWorkForms && DrawerFolderInProcess(f.nFolder))
+        return;
+    BYTE bSort = GetSortType(static_cast<WORD>(k->pLayout->nSortCmd), k->wItems);
+    int nTop = static_cast<int>(SendMessage(f.hwndList, LB_GETTOPINDEX, 0, 0));
+    HGLOBAL h = dbv_BeginList(f.hwndList, k->wItems, f.nFolder, bSort);
+    if (auto* l = h ? static_cast<LEVEL2LIST*>(GlobalLock(h)) : nullptr) {
+        LRESULT n = SendMessage(f.hwndList, LB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < n; ++i) {
+            LONG at = static_cast<LONG>(SendMessage(f.hwndList, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+            if (at >= 0 && static_cast<DWORD>(at) < l->nCount && Level2Entry(l, at)->bSelected)
+                SendMessage(f.hwndList, LB_SETSEL, TRUE, i);
+        }
+        GlobalUnlock(h);
+    }
+    SendMessage(f.hwndList, LB_SETTOPINDEX, static_cast<WPARAM>(nTop > 0 ? nTop : 0), 0);
+}
+
+/* A sort command: the order is stored with the column layout, the front
+** folder's list follows it and the menu shows it. */
+BOOL SortCommand(HWND hwndDrawer, const DRAWERKIND* k, WPARAM wCommand)
+{
+    BOOL bMine = FALSE;
+    for (const UINT* pidm = k->aidmSorts; *pidm; ++pidm)
+        bMine = bMine || *pidm == wCommand;
+    if (!bMine || GetSortType(static_cast<WORD>(wCommand), k->wItems) == SORT_NONE)
+        return bMine;
+    k->pLayout->nSortCmd = static_cast<SHORT>(wCommand);
+    SetColLayoutProfile(k->pLayout, k->nLayoutType);
+    FRONT f = FrontOf(hwndDrawer);
+    RecordFront(f, k->wItems);
+    RefillFront(f, k);
+    ForgetFront(f, k->wItems);
+    if (HMENU hmenu = hwndFrame ? GetMenu(hwndFrame) : 0)
+        for (const UINT* pidm = k->aidmSorts; *pidm; ++pidm)
+            CheckMenuItem(hmenu, *pidm, MF_BYCOMMAND | (*pidm == wCommand ? MF_CHECKED : MF_UNCHECKED));
+    return TRUE;
+}
+
+/* Columns: on OK the layout is stored and the list drawn with it. */
+void ColumnsCommand(HWND hwndDrawer, const DRAWERKIND* k)
+{
+    if (!ColumnsDialog(hwndDrawer, k->pLayout))
+        return;
+    SetColLayoutProfile(k->pLayout, k->nLayoutType);
+    FRONT f = FrontOf(hwndDrawer);
+    if (!f.hwndList)
+        return;
+    SendMessage(f.hwndList, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(CalculateListWidth(k->pLayout)), 0);
+    RecordFront(f, k->wItems);
+    RefillFront(f, k);
+    ForgetFront(f, k->wItems);
+    InvalidateRect(f.hwndList, nullptr, TRUE);
+}
+
+/* The selection commands that every drawer shares. */
+BOOL SelectionCommand(HWND hwndDrawer, const DRAWERKIND* k, WPARAM wCommand)
+{
+    FRONT f = FrontOf(hwndDrawer);
+    switch (wCommand) {
+    case IDM_SELECTALL:
+        if (k == &kindWorkForms) {
+            if (DrawerFolderInProcess(f.nFolder))
+                return TRUE;
+            SelectAllWorkForms();
+        } else {
+            dbv_SetSelection(SEL_SELECTALL, -1, 0, k->wItems);
+        }
+        if (f.hwndList)
+            SendMessage(f.hwndList, LB_SETSEL, TRUE, -1);
+        return TRUE;
+    case IDM_DESELECTALL:
+        dbv_SetSelection(SEL_DESELECTALL, -1, 0, k->wItems);
+        if (f.hwndList)
+            SendMessage(f.hwndList, LB_SETSEL, FALSE, -1);
+        return TRUE;
+    case IDM_SELECTPAGE:
+    case IDM_DESELECTPAGE:
+        if (f.hwndList)
+            SendMessage(f.hwndList, LB_SETSEL, wCommand == IDM_SELECTPAGE, -1);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+/* Count of the selected items of the drawer. */
+void CountCommand(HWND hwndDrawer, const DRAWERKIND* k)
+{
+    FRONT f = FrontOf(hwndDrawer);
+    RecordFront(f, k->wItems);
+    CountItems(hwndDrawer, k->wItems);
+    ForgetFront(f, k->wItems);
+}
+
+/* The commands of other parts of the billing that this version does not
+** have: the user learns so. */
+void NotAvailable(HWND hwndDrawer, const char* pszWhat)
+{
+    ShowNotAvailable(hwndDrawer, pszWhat);
+}
+
+/* ---- The Work Forms drawer ---------------------------------------------------------------- */
+
+/* Make invoice: the front folder's invoice window; the folder window shows
+** the folder in process from then on. */
+void MakeInvoice(HWND hwndDrawer)
+{
+    FRONT f = FrontOf(hwndDrawer);
+    if (f.nFolder < 0)
+        return;
+    if (MakeInvoiceForFolder(f.nFolder))
+        if (HWND hwndFolder = DrawerFolderWindow(hwndDrawer))
+            SendMessage(hwndFolder, FM_SETINPROCESS, 0, 0);
+}
+
+/* Open: each selected work form of a folder not in process, in its form
+** dialog. */
+void OpenWorkForms(HWND hwndDrawer)
+{
+    FRONT f = FrontOf(hwndDrawer);
+    RecordFront(f, LT_WIPFORMS);
+    std::vector<DRAWERFORM> aForms = DrawerMarkedForms();
+    ForgetFront(f, LT_WIPFORMS);
+    for (const DRAWERFORM& form : aForms) {
+        const REQUESTINFO* pInfo = RequestInfo(form.nCode);
+        HLOCAL h = pInfo ? MerLocalAlloc(LHND, pInfo->cbBlock) : 0;
+        if (!h)
+            return;
+        auto* p = static_cast<REQMEMBER*>(LocalLock(h));
+        p->nCode = form.nCode;
+        std::memcpy(p->szOwner, form.szClient, NAMEKEY_LEN);
+        p->lAddress = form.lAddress;
+        LocalUnlock(h);
+        if (dbv_Read(h) == DBV_OK)
+            RunWorkFormDialog(hwndDrawer, h, FORM_EXISTING);
+        p = static_cast<REQMEMBER*>(LocalLock(h));
+        SHORT hComment = p->hComment;
+        LocalUnlock(h);
+        if (hComment > 0)
+            LocalFree(static_cast<HLOCAL>(hComment));
+        LocalFree(h);
+    }
+}
+
+/* Delete on a folder in process: its invoice in process goes, after the
+** question. Nothing happens while its invoice window is open. */
+void RemoveInvoice(HWND hwndDrawer, LONG nFolder)
+{
+    BYTE bFlags = 0;
+    char szClient[NAMEKEY_LEN] = {};
+    if (!DrawerFolderEntry(nFolder, &bFlags, szClient) || (bFlags & FOLDER_WINDOW_OPEN))
+        return;
+    std::string question = LoadText(IDS_REMOVEINPROCESSASK) + szClient + "?";
+    std::string caption = LoadText(IDS_WARNINGCAPTION);
+    if (MessageBox(hwndDrawer, question.c_str(), caption.c_str(), MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) !=
+        IDYES)
+        return;
+    WAITCURSOR wait;
+    RemoveInvoiceInProcess(nFolder);
+}
+
+/* Delete on a folder not in process: the selected work forms, after the
+** delete prompt. */
+void DeleteWorkForms(HWND hwndDrawer)
+{
+    FRONT f = FrontOf(hwndDrawer);
+    BOOL bOpened = dbv_Open(SLOT_WIP) == DBV_OK;
+    RecordFront(f, LT_WIPFORMS);
+    if (CountSelectedItems(LT_WIPFORMS) > 0 && DeletePrompt(hwndDrawer, LT_WIPFORMS)) {
+        WAITCURSOR wait;
+        DeleteMarkedWorkForms();
+    } else {
+        ForgetFront(f, LT_WIPFORMS);
+    }
+    if (bOpened)
+        dbv_Close(SLOT_WIP);
+}
+
+/* Count on a folder in process: 1 when its list has a selection. */
+void CountInProcess(HWND hwndDrawer, const FRONT& f)
+{
+    ShowCount(hwndDrawer, LT_WIPFORMS, ListHasSelection(f.hwndList) ? 1 : 0);
+}
+
+/* Work in process: the report runs on the front folder's selection. */
+void WorkInProcessReport(HWND hwndDrawer)
+{
+    FRONT f = FrontOf(hwndDrawer);
+    RecordFront(f, LT_WIPFORMS);
+    NotAvailable(hwndDrawer, "The work in process report");
+    ForgetFront(f, LT_WIPFORMS);
+}
+
+/* A new work form, as the launch pad's first item starts it. */
+void NewWorkForm()
+{
+    if (hwndFrame)
+        SendMessage(hwndFrame, WM_COMMAND, IDM_TOOLBARITEM0, 0);
+}
+
+} // namespace
+
+void WipsCommand(HWND hwndDrawer, WPARAM wCommand)
+{
+    const DRAWERKIND* k = &kindWorkForms;
+    FRONT f = FrontOf(hwndDrawer);
+    BYTE bFlags = 0;
+    BOOL bInvoice = DrawerFolderEntry(f.nFolder, &bFlags, nullptr) && (bFlags & FOLDER_IN_PROCESS);
+    switch (wCommand) {
+    case IDM_NEW:
+        NewWorkForm();
+        return;
+    case IDM_OPEN:
+        if (bInvoice)
+            MakeInvoice(hwndDrawer);
+        else
+            OpenWorkForms(hwndDrawer);
+        return;
+    case IDM_DELETE:
+        if (bInvoice)
+            RemoveInvoice(hwndDrawer, f.nFolder);
+        else
+            DeleteWorkForms(hwndDrawer);
+        return;
+    case IDM_EXPORT:
+        ExecExport(hwndDrawer, TRANSFER_WORKFORMS);
+        return;
+    case IDM_COUNT:
+        if (bInvoice)
+            CountInProcess(hwndDrawer, f);
+        else
+            CountCommand(hwndDrawer, k);
+        return;
+    case IDM_WIPREPORT:
+        WorkInProcessReport(hwndDrawer);
+        return;
+    case IDM_MAKEINVOICE:
+        MakeInvoice(hwndDrawer);
+        return;
+    case IDM_AUTOINVOICE:
+        NotAvailable(hwndDrawer, "Automatic invoicing");
+        return;
+    case IDM_COLUMNS:
+        ColumnsCommand(hwndDrawer, k);
+        return;
+    default:
+        if (!SelectionCommand(hwndDrawer, k, wCommand))
+            SortCommand(hwndDrawer, k, wCommand);
+        return;
+    }
+}
+
+void UnpaidCommand(HWND hwndDrawer, WPARAM wCommand)
+{
+    const DRAWERKIND* k = &kindUnpaid;
+    switch (wCommand) {
+    case IDM_OPEN:
+        NotAvailable(hwndDrawer, "The Invoice dialog");
+        return;
+    case IDM_COUNT:
+        CountCommand(hwndDrawer, k);
+        return;
+    case IDM_APPLYPAYMENT:
+    case IDM_APPLYCREDIT:
+    case IDM_WRITEOFF:
+        NotAvailable(hwndDrawer, "Payments and credits");
+        return;
+    case IDM_LATEFEES:
+        NotAvailable(hwndDrawer, "Late fees");
+        return;
+    case IDM_COLUMNS:
+        ColumnsCommand(hwndDrawer, k);
+        return;
+    default:
+        if (!SelectionCommand(hwndDrawer, k, wCommand))
+            SortCommand(hwndDrawer, k, wCommand);
+        return;
+    }
+}
+
+void PaidCommand(HWND hwndDrawer, WPARAM wCommand)
+{
+    const DRAWERKIND* k = &kindPaid;
+    switch (wCommand) {
+    case IDM_OPEN:
+        NotAvailable(hwndDrawer, "The Invoice dialog");
+        return;
+    case IDM_COUNT:
+        CountCommand(hwndDrawer, k);
+        return;
+    case IDM_REVERSEPAYMENTS:
+        NotAvailable(hwndDrawer, "Reversing payments");
+        return;
+    case IDM_COLUMNS:
+        ColumnsCommand(hwndDrawer, k);
+        return;
+    default:
+        if (!SelectionCommand(hwndDrawer, k, wCommand))
+            SortCommand(hwndDrawer, k, wCommand);
+        return;
+    }
+}
+
+BOOL DrawerDrawItem(HWND hwndDrawer, const DRAWITEMSTRUCT* pdis)
+{
+    const DRAWERKIND* k = KindOf(hwndDrawer);
+    FRONT f = FrontOf(hwndDrawer);
+    if (!k || !pdis || pdis->hwndItem != f.hwndList || f.nFolder < 0)
+        return FALSE;
+    HGLOBAL h = dbv_BeginList(0, k->wItems, f.nFolder, SORT_NONE);
+    DrawComplexListItem(pdis, h, k->wItems, k->pLayout);
+    return TRUE;
+}
