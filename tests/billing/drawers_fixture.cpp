@@ -1,0 +1,159 @@
+/*
+** Fixture of the billing drawer tests (drawers_fixture.h).
+*/
+#include "tests/billing/drawers_fixture.h"
+
+#include "billing/billing_window.h"
+#include "kit/drawer_window.h"
+#include "kit/globals.h"
+#include "kit/mdichild.h"
+#include "platform/controls.h"
+#include "platform/memory.h"
+#include "platform/metrics.h"
+#include "platform/strings.h"
+#include "platform/window.h"
+#include "resources/ids/app.h"
+#include "shell/classes.h"
+#include "store/access.h"
+#include "store/keylist.h"
+#include "store/selection.h"
+#include "tests/masters/records_fixture.h"
+
+#include <cstring>
+
+namespace {
+
+/* The stand-in folder window: one list box with the first folder's items. */
+void FillStandIn(HWND hwnd)
+{
+    HWND hwndList = GetDlgItem(hwnd, 1);
+    SendMessage(hwndList, LB_RESETCONTENT, 0, 0);
+    HGLOBAL h = dbv_BeginList(0, LT_WIPFOLDERS, 0, SORT_NONE);
+    auto* l = h ? static_cast<LEVEL1LIST*>(GlobalLock(h)) : nullptr;
+    bool bFill = l && l->nCount > 0 && !(Level1Entries(l)[0].bFlags & (FOLDER_IN_PROCESS | FOLDER_WINDOW_OPEN));
+    if (l)
+        GlobalUnlock(h);
+    if (bFill)
+        dbv_BeginList(hwndList, LT_WIPFORMS, 0, SORT_NONE);
+}
+
+LRESULT STANDINFOLDERPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_CREATE:
+        CreateWindow("Listbox", "", WS_CHILD | WS_VISIBLE | LBS_EXTENDEDSEL | LBS_NOTIFY | LBS_OWNERDRAWFIXED, 0, 0,
+                     300, 200, hwnd, static_cast<HMENU>(1), 0, nullptr);
+        dbv_RegisterWindow(hwnd, LT_WIPFORMS);
+        dbv_RegisterWindow(hwnd, LT_WIPFOLDERS);
+        FillStandIn(hwnd);
+        return 0;
+    case DBVCHANGED:
+        FillStandIn(hwnd);
+        return 0;
+    case FM_GETFRONT: {
+        HGLOBAL h = dbv_BeginList(0, LT_WIPFOLDERS, 0, SORT_NONE);
+        auto* l = h ? static_cast<LEVEL1LIST*>(GlobalLock(h)) : nullptr;
+        WORD wFront = l && l->nCount > 0 ? 0 : 0xFFFF;
+        if (l)
+            GlobalUnlock(h);
+        return MAKELONG(GetDlgItem(hwnd, 1), wFront);
+    }
+    case WM_DRAWITEM:
+        return SendMessage(GetParent(hwnd), msg, wParam, lParam);
+    case WM_DESTROY:
+        dbv_UnRegisterWindow(hwnd, LT_WIPFORMS);
+        dbv_UnRegisterWindow(hwnd, LT_WIPFOLDERS);
+        break;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+} // namespace
+
+void DrawerWindowTest::SetUp()
+{
+    InvoiceWindowTest::SetUp();
+    if (IsClassAvailable(IDS_FOLDERCLASS))
+        return;
+    char szName[16] = {};
+    LoadString(1, IDS_FOLDERCLASS, szName, sizeof szName);
+    UnregisterClass(szName, 1);
+    WNDCLASS wc = {};
+    wc.lpfnWndProc = STANDINFOLDERPROC;
+    wc.hInstance = 1;
+    wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = szName;
+    ASSERT_NE(RegisterClass(&wc), 0);
+}
+
+HWND DrawerWindowTest::BillingWindow()
+{
+    char szClass[16];
+    for (HWND h = GetWindow(hwndMDIClient, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
+        if (GetClassName(h, szClass, sizeof szClass) && std::strcmp(szClass, "C1") == 0)
+            return h;
+    return 0;
+}
+
+HWND DrawerWindowTest::OpenBilling()
+{
+    Key('2', false, true);
+    return BillingWindow();
+}
+
+HWND DrawerWindowTest::OpenDrawer(WORD wNumber)
+{
+    HWND hwnd = BillingCreateOpenDrawer(BillingWindow(), IDC_CABINET, MAKELPARAM(0, wNumber));
+    Drain();
+    return hwnd;
+}
+
+HWND DrawerWindowTest::FrontList(HWND hwndDrawer)
+{
+    HWND hwndList = 0;
+    LONG nFront = -1;
+    DrawerFront(hwndDrawer, &hwndList, &nFront);
+    return hwndList;
+}
+
+std::string DrawerWindowTest::WindowTitle(HWND hwnd)
+{
+    char sz[96] = {};
+    GetWindowText(hwnd, sz, sizeof sz);
+    return sz;
+}
+
+std::vector<std::string> DrawerWindowTest::FolderNamesNow()
+{
+    std::vector<std::string> names;
+    HGLOBAL h = dbv_BeginList(0, LT_WIPFOLDERS, 0, SORT_NONE);
+    if (auto* l = h ? static_cast<LEVEL1LIST*>(GlobalLock(h)) : nullptr) {
+        for (DWORD i = 0; i < l->nCount; ++i)
+            names.emplace_back(Level1Entries(l)[i].szName, strnlen(Level1Entries(l)[i].szName, KEY_LEN));
+        GlobalUnlock(h);
+    }
+    return names;
+}
+
+std::vector<LONG> DrawerWindowTest::FormsOf(const char* client)
+{
+    std::vector<std::string> names = FolderNamesNow();
+    std::vector<LONG> a;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i] != client)
+            continue;
+        HGLOBAL h = dbv_BeginList(0, LT_WIPFORMS, static_cast<LONG>(i), SORT_NONE);
+        if (auto* l = h ? static_cast<LEVEL2LIST*>(GlobalLock(h)) : nullptr) {
+            for (DWORD k = 0; k < l->nCount; ++k)
+                a.push_back(Level2Entry(l, static_cast<LONG>(k))->lAddress);
+            GlobalUnlock(h);
+        }
+    }
+    return a;
+}
+
+std::vector<LONG> DrawerWindowTest::FileFormsOf(const char* client, int n)
+{
+    EXPECT_EQ(rectest::WriteAndFree(rectest::FolderBlock(RQ_WIPFOLDER, client)), DBV_OK);
+    return FileForms(n, client);
+}
