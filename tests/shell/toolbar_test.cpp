@@ -222,12 +222,14 @@ TEST_F(LaunchPad, ClicksSelectAndDoubleClicksOpen)
     EXPECT_EQ(ToolBarItemWindow(TOOLBAR_CLIENT), 0);
     EXPECT_EQ(GetFocus(), hwndToolBar);
 
-    /* An item whose window the program does not have yet says so. */
+    /* "Files" opens the billing window. */
     Click(hwndToolBar, 20, 10 + 1 * 42 + 5, true);
     EXPECT_EQ(nBeeps, 0);
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, "Billing is not available in this version of Cardinex.");
-    EXPECT_EQ(ToolBarItemWindow(TOOLBAR_FILES), 0);
+    EXPECT_TRUE(boxes.shown.empty());
+    HWND hwndFiles = ToolBarItemWindow(TOOLBAR_FILES);
+    ASSERT_NE(hwndFiles, 0);
+    GetWindowText(hwndFiles, szTitle, sizeof(szTitle));
+    EXPECT_STREQ(szTitle, "Files");
     Click(hwndToolBar, 20, 10 + 6 * 42 + 5);     /* below the last item: nothing */
     EXPECT_EQ(ToolBarState()->nCurToolBarSelectPos, 1);
 }
