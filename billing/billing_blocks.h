@@ -5,6 +5,8 @@
 
 #include "platform/message_box.h"
 #include "platform/strings.h"
+#include "platform/memory.h"
+#include "store/keylist.h"
 #include "store/records.h"
 
 #include <cstring>
@@ -25,4 +27,16 @@ inline void BillingWarn(HWND hwnd, UINT idText)
     char sz[256];
     LoadString(0, idText, sz, sizeof sz);
     MessageBox(hwnd, sz, nullptr, MB_OK | MB_ICONEXCLAMATION);
+}
+
+/* The number of members of a folder's level-2 list (257, 1537, ...), the
+** list built when it was not; 0 when it cannot be. */
+inline DWORD BillingMemberCount(WORD wListType, LONG nFolder)
+{
+    HGLOBAL h = dbv_BeginList(0, wListType, nFolder, SORT_NONE);
+    auto* l = h ? static_cast<LEVEL2LIST*>(GlobalLock(h)) : nullptr;
+    DWORD n = l ? l->nCount : 0;
+    if (l)
+        GlobalUnlock(h);
+    return n;
 }

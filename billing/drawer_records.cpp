@@ -99,16 +99,6 @@ std::vector<LONG> MemberAddresses(WORD wListType, LONG nFolder)
     return a;
 }
 
-DWORD MemberCount(WORD wListType, LONG nFolder)
-{
-    HGLOBAL h = dbv_BeginList(0, wListType, nFolder, SORT_NONE);
-    auto* l = h ? static_cast<LEVEL2LIST*>(GlobalLock(h)) : nullptr;
-    DWORD n = l ? l->nCount : 0;
-    if (l)
-        GlobalUnlock(h);
-    return n;
-}
-
 /* Sets and clears bits of a folder entry of list 256 in memory. */
 void ChangeFlags(LONG nFolder, BYTE bSet, BYTE bClear)
 {
@@ -214,7 +204,7 @@ SHORT RemoveInvoiceInProcess(LONG nFolder)
             bOk = FALSE;
             break;
         }
-    bOk = bOk && MemberCount(LT_INVOICEITEMS, nFolder) == 0;
+    bOk = bOk && BillingMemberCount(LT_INVOICEITEMS, nFolder) == 0;
     /* 3. The invoice in process and the flag. */
     if (bOk) {
         SHORT r = DeleteStoredInvoice(szClient);
@@ -227,7 +217,7 @@ SHORT RemoveInvoiceInProcess(LONG nFolder)
     /* 5. A folder without work forms leaves the drawer, as when the invoice
     ** window cancels its invoice. */
     BOOL bFolderGone = FALSE;
-    if (bOk && MemberCount(LT_WIPFORMS, nFolder) == 0) {
+    if (bOk && BillingMemberCount(LT_WIPFORMS, nFolder) == 0) {
         bOk = DeleteFolderRecord(szClient) == DBV_OK;
         bFolderGone = bOk;
     }
@@ -261,7 +251,7 @@ LONG DeleteMarkedWorkForms()
         /* A client without work forms leaves the drawer. */
         for (size_t i = 0; bOk && i < aClients.size(); ++i) {
             LONG nFolder = FindFolder(aClients[i].c_str());
-            if (nFolder >= 0 && MemberCount(LT_WIPFORMS, nFolder) == 0) {
+            if (nFolder >= 0 && BillingMemberCount(LT_WIPFORMS, nFolder) == 0) {
                 bOk = DeleteFolderRecord(aClients[i].c_str()) == DBV_OK;
                 bFolderGone = TRUE;
             }

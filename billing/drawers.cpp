@@ -215,13 +215,6 @@ void CountCommand(HWND hwndDrawer, const DRAWERKIND* k)
     ForgetFront(f, k->wItems);
 }
 
-/* The commands of other parts of the billing that this version does not
-** have: the user learns so. */
-void NotAvailable(HWND hwndDrawer, const char* pszWhat)
-{
-    ShowNotAvailable(hwndDrawer, pszWhat);
-}
-
 /* ---- The Work Forms drawer ---------------------------------------------------------------- */
 
 /* Make invoice: the front folder's invoice window; the folder window shows
@@ -310,7 +303,7 @@ void WorkInProcessReport(HWND hwndDrawer)
 {
     FRONT f = FrontOf(hwndDrawer);
     RecordFront(f, LT_WIPFORMS);
-    NotAvailable(hwndDrawer, "The work in process report");
+    ShowNotAvailable(hwndDrawer, "The work in process report");
     ForgetFront(f, LT_WIPFORMS);
 }
 
@@ -319,6 +312,43 @@ void NewWorkForm()
 {
     if (hwndFrame)
         SendMessage(hwndFrame, WM_COMMAND, IDM_TOOLBARITEM0, 0);
+}
+
+/* ---- The invoice drawers ------------------------------------------------------------------ */
+
+/* The commands of the Unpaid and the Paid Invoices drawers. */
+void InvoiceDrawerCommand(HWND hwndDrawer, const DRAWERKIND* k, WPARAM wCommand)
+{
+    BOOL bUnpaid = k == &kindUnpaid;
+    switch (wCommand) {
+    case IDM_OPEN:
+        ShowNotAvailable(hwndDrawer, "The Invoice dialog");
+        return;
+    case IDM_COUNT:
+        CountCommand(hwndDrawer, k);
+        return;
+    case IDM_APPLYPAYMENT:
+    case IDM_APPLYCREDIT:
+    case IDM_WRITEOFF:
+        if (bUnpaid)
+            ShowNotAvailable(hwndDrawer, "Payments and credits");
+        return;
+    case IDM_LATEFEES:
+        if (bUnpaid)
+            ShowNotAvailable(hwndDrawer, "Late fees");
+        return;
+    case IDM_REVERSEPAYMENTS:
+        if (!bUnpaid)
+            ShowNotAvailable(hwndDrawer, "Reversing payments");
+        return;
+    case IDM_COLUMNS:
+        ColumnsCommand(hwndDrawer, k);
+        return;
+    default:
+        if (!SelectionCommand(hwndDrawer, k, wCommand))
+            SortCommand(hwndDrawer, k, wCommand);
+        return;
+    }
 }
 
 } // namespace
@@ -361,7 +391,7 @@ void WipsCommand(HWND hwndDrawer, WPARAM wCommand)
         MakeInvoice(hwndDrawer);
         return;
     case IDM_AUTOINVOICE:
-        NotAvailable(hwndDrawer, "Automatic invoicing");
+        ShowNotAvailable(hwndDrawer, "Automatic invoicing");
         return;
     case IDM_COLUMNS:
         ColumnsCommand(hwndDrawer, k);
@@ -375,53 +405,12 @@ void WipsCommand(HWND hwndDrawer, WPARAM wCommand)
 
 void UnpaidCommand(HWND hwndDrawer, WPARAM wCommand)
 {
-    const DRAWERKIND* k = &kindUnpaid;
-    switch (wCommand) {
-    case IDM_OPEN:
-        NotAvailable(hwndDrawer, "The Invoice dialog");
-        return;
-    case IDM_COUNT:
-        CountCommand(hwndDrawer, k);
-        return;
-    case IDM_APPLYPAYMENT:
-    case IDM_APPLYCREDIT:
-    case IDM_WRITEOFF:
-        NotAvailable(hwndDrawer, "Payments and credits");
-        return;
-    case IDM_LATEFEES:
-        NotAvailable(hwndDrawer, "Late fees");
-        return;
-    case IDM_COLUMNS:
-        ColumnsCommand(hwndDrawer, k);
-        return;
-    default:
-        if (!SelectionCommand(hwndDrawer, k, wCommand))
-            SortCommand(hwndDrawer, k, wCommand);
-        return;
-    }
+    InvoiceDrawerCommand(hwndDrawer, &kindUnpaid, wCommand);
 }
 
 void PaidCommand(HWND hwndDrawer, WPARAM wCommand)
 {
-    const DRAWERKIND* k = &kindPaid;
-    switch (wCommand) {
-    case IDM_OPEN:
-        NotAvailable(hwndDrawer, "The Invoice dialog");
-        return;
-    case IDM_COUNT:
-        CountCommand(hwndDrawer, k);
-        return;
-    case IDM_REVERSEPAYMENTS:
-        NotAvailable(hwndDrawer, "Reversing payments");
-        return;
-    case IDM_COLUMNS:
-        ColumnsCommand(hwndDrawer, k);
-        return;
-    default:
-        if (!SelectionCommand(hwndDrawer, k, wCommand))
-            SortCommand(hwndDrawer, k, wCommand);
-        return;
-    }
+    InvoiceDrawerCommand(hwndDrawer, &kindPaid, wCommand);
 }
 
 BOOL DrawerDrawItem(HWND hwndDrawer, const DRAWITEMSTRUCT* pdis)

@@ -13,6 +13,7 @@
 */
 #include "billing/invoice.h"
 
+#include "billing/billing_blocks.h"
 #include "billing/billing_profile.h"
 #include "billing/piping.h"
 #include "billing/totals.h"
@@ -170,17 +171,6 @@ BYTE FolderFlags(LONG nFolder)
         GlobalUnlock(h);
     }
     return bFlags;
-}
-
-/* The number of members of the client's list (257 or 1537). */
-DWORD MemberCount(WORD wListType, LONG nFolder)
-{
-    HGLOBAL h = dbv_BeginList(0, wListType, nFolder, SORT_NONE);
-    auto* l = h ? static_cast<LEVEL2LIST*>(GlobalLock(h)) : nullptr;
-    DWORD n = l ? l->nCount : 0;
-    if (l)
-        GlobalUnlock(h);
-    return n;
 }
 
 /* The body's invoice window and its title. */
@@ -342,11 +332,11 @@ void CommandCancel(HWND hDlg, BOOL bAsk)
             /* 1. Every item back to the work in process. */
             HWND hwndItems = GetDlgItem(hDlg, IDC_INV_ITEMS);
             BOOL bOk = TRUE;
-            if (MemberCount(LT_INVOICEITEMS, ps->nClientIndex) > 0) {
+            if (BillingMemberCount(LT_INVOICEITEMS, ps->nClientIndex) > 0) {
                 dbv_SetSelection(SEL_SELECTALL, static_cast<SHORT>(ps->nClientIndex), 0, LT_INVOICEITEMS);
                 SendMessage(hwndItems, LB_SETSEL, TRUE, -1);
                 bOk = InvoiceReturnGroups(hDlg, ph, ps, FALSE) &&
-                      MemberCount(LT_INVOICEITEMS, ps->nClientIndex) == 0;
+                      BillingMemberCount(LT_INVOICEITEMS, ps->nClientIndex) == 0;
             }
             /* 2. The stored invoice in process, when there is one. */
             LONG lAddress = 0;
@@ -364,7 +354,7 @@ void CommandCancel(HWND hDlg, BOOL bAsk)
                 bOk = WriteInProcessFlag(ps->szClientKey, 0) == DBV_OK;
             }
             /* 4. An empty folder leaves the drawer. */
-            if (bOk && MemberCount(LT_WIPFORMS, ps->nClientIndex) == 0)
+            if (bOk && BillingMemberCount(LT_WIPFORMS, ps->nClientIndex) == 0)
                 bOk = DeleteWorkFormsFolder(ps->szClientKey) == DBV_OK;
             bDone = EndCommandGroup(hDlg, bOk);
         }
@@ -373,7 +363,7 @@ void CommandCancel(HWND hDlg, BOOL bAsk)
             if (ph->nMode == INVOICE_MODE_NEW)
                 InvoiceGiveBackNumber(ps);
         } else {
-            ps->nItems = static_cast<int>(MemberCount(LT_INVOICEITEMS, ps->nClientIndex));
+            ps->nItems = static_cast<int>(BillingMemberCount(LT_INVOICEITEMS, ps->nClientIndex));
         }
     }
     UnlockInvoiceHeader(hDlg);
@@ -401,7 +391,7 @@ void CommandPrint(HWND hDlg)
         if (BeginCommandGroup()) {
             ps->req.rec.lAmount = ps->req.rec.lTax = ps->req.rec.lAdjustments = 0;
             HGLOBAL hItems = dbv_BeginList(0, LT_INVOICEITEMS, ps->nClientIndex, SORT_ITEMSEQUENCE);
-            BOOL bItems = MemberCount(LT_INVOICEITEMS, ps->nClientIndex) > 0;
+            BOOL bItems = BillingMemberCount(LT_INVOICEITEMS, ps->nClientIndex) > 0;
             BOOL bOk = !bItems || (hItems && InvoiceCalculateTotals(hDlg, hItems, &ps->req) >= 0);
             bOk = bOk && StoreInvoice(dbv_Update, &ps->req) == DBV_OK;
             if (bOk)
@@ -435,7 +425,7 @@ BOOL FinalizeRecords(HWND hDlg, INVOICESTATE* ps)
     HGLOBAL hItems = dbv_BeginList(0, LT_INVOICEITEMS, ps->nClientIndex, SORT_ITEMSEQUENCE);
     if (!hItems || InvoiceFinalizeRecords(hDlg, ps, hItems) != DBV_OK)
         return FALSE;
-    if (MemberCount(LT_WIPFORMS, ps->nClientIndex) > 0) {
+    if (BillingMemberCount(LT_WIPFORMS, ps->nClientIndex) > 0) {
         ChangeFolderFlags(LT_WIPFOLDERS, ps->nClientIndex, 0, FOLDER_INPROCESS);
         return WriteInProcessFlag(ps->szClientKey, 0) == DBV_OK;
     }
@@ -453,7 +443,7 @@ void CommandFinalize(HWND hDlg)
     }
     BOOL bDone = FALSE;
     if (WriteInvoiceIfNeeded(hDlg, &ps->req, ph)) {
-        if (MemberCount(LT_INVOICEITEMS, ps->nClientIndex) == 0) {
+        if (BillingMemberCount(LT_INVOICEITEMS, ps->nClientIndex) == 0) {
             std::string text = LoadText(IDS_NOFINALIZEENTRIES), caption = LoadText(IDS_WARNINGCAPTION);
             MessageBox(hDlg, text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
         } else if (RunDialog(hDlg, IDS_FINALIZEINVOICEDIALOG, FINALIZEINVOICEDLG, 0) == IDOK) {
@@ -468,7 +458,7 @@ void CommandFinalize(HWND hDlg)
                 dbv_InformRegisteredWindows(LT_WIPFORMS, ps->nClientIndex);
             } else {
                 ps->req.rec = before;
-                ps->nItems = static_cast<int>(MemberCount(LT_INVOICEITEMS, ps->nClientIndex));
+                ps->nItems = static_cast<int>(BillingMemberCount(LT_INVOICEITEMS, ps->nClientIndex));
             }
         }
     }

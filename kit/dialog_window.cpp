@@ -5,6 +5,7 @@
 */
 #include "kit/dialog_window.h"
 
+#include "kit/drawing.h"
 #include "kit/frame_link.h"
 #include "kit/globals.h"
 #include "kit/mdichild.h"
@@ -282,20 +283,13 @@ LRESULT FindWindowAnswer(HWND hwnd, WPARAM wCode, LPARAM lParam)
     return SameName(szTitle, szName) ? static_cast<LRESULT>(hwnd) : 0;
 }
 
-/* The minimized window shows its own icon; windows of the class share
-** the class icon, so each draws its own rather than swapping the class's. */
+/* The minimized window shows its own icon. */
 void PaintIcon(HWND hwnd)
 {
     MDIDLGDATA* p = Lock(hwnd);
     HICON hIcon = p ? p->hIcon : 0;
     Unlock(hwnd);
-    if (!hIcon)
-        hIcon = static_cast<HICON>(GetClassWord(hwnd, GCW_HICON));
-    PAINTSTRUCT ps;
-    HDC hdc = BeginPaint(hwnd, &ps);
-    if (hdc && hIcon)
-        DrawIcon(hdc, 0, 0, hIcon);
-    EndPaint(hwnd, &ps);
+    PaintWindowIcon(hwnd, hIcon);
 }
 
 } // namespace

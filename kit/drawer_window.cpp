@@ -5,6 +5,7 @@
 */
 #include "kit/drawer_window.h"
 
+#include "kit/drawing.h"
 #include "kit/frame_link.h"
 #include "kit/globals.h"
 #include "kit/mdichild.h"
@@ -176,18 +177,10 @@ DWORD HelpContext(SHORT nType)
     return nType == DRAWER_WORKFORMS ? kHelpWorkForms : nType == DRAWER_PAID ? kHelpPaid : kHelpUnpaid;
 }
 
-/* Minimized, the window shows its drawer's icon; the class's icon is the
-** same for every drawer, so each draws its own. */
+/* Minimized, the window shows its drawer's icon. */
 void PaintIcon(HWND hwnd)
 {
-    HICON hIcon = Data(hwnd).hIcon;
-    if (!hIcon)
-        hIcon = static_cast<HICON>(GetClassWord(hwnd, GCW_HICON));
-    PAINTSTRUCT ps;
-    HDC hdc = BeginPaint(hwnd, &ps);
-    if (hdc && hIcon)
-        DrawIcon(hdc, 0, 0, hIcon);
-    EndPaint(hwnd, &ps);
+    PaintWindowIcon(hwnd, Data(hwnd).hIcon);
 }
 
 } // namespace

@@ -219,3 +219,14 @@ void MerBitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int xSrc, int 
     BitBlt(hdc, x, y, cx, cy, hdcSrc, xSrc, ySrc, SRCAND);
     SetBkColor(hdc, crBack);
 }
+
+void PaintWindowIcon(HWND hwnd, HICON hIcon)
+{
+    if (!hIcon)
+        hIcon = static_cast<HICON>(GetClassWord(hwnd, GCW_HICON));
+    PAINTSTRUCT ps;
+    HDC hdc = BeginPaint(hwnd, &ps);
+    if (hdc && hIcon)
+        DrawIcon(hdc, 0, 0, hIcon);
+    EndPaint(hwnd, &ps);
+}

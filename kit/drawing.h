@@ -32,3 +32,8 @@ void DrawShadowedArrow(HWND hwnd, const DRAWITEMSTRUCT* pdis);
 ** take hdc's text colour and its white pixels leave what is already there
 ** (the background colour of hdc) unchanged. */
 void MerBitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int xSrc, int ySrc);
+
+/* The face of a minimized document window: its own icon, or the class's
+** when hIcon is 0. Windows of one class share the class icon, so each
+** draws its own rather than swapping the class's. Call from WM_PAINTICON. */
+void PaintWindowIcon(HWND hwnd, HICON hIcon);
