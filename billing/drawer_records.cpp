@@ -92,8 +92,10 @@ std::vector<LONG> MemberAddresses(WORD wListType, LONG nFolder)
     std::vector<LONG> a;
     HGLOBAL h = dbv_BeginList(0, wListType, nFolder, SORT_NONE);
     if (auto* l = h ? static_cast<LEVEL2LIST*>(GlobalLock(h)) : nullptr) {
-        for (DWORD i = 0; i < l->nCount; ++i)
-            a.push_back(Level2Entry(l, static_cast<LONG>(i))->lAddress);
+        for (DWORD i = 0; i < l->nCount; ++i) {
+            LONG lAddress = Level2Entry(l, static_cast<LONG>(i))->lAddress;   /* packed: copied first */
+            a.push_back(lAddress);
+        }
         GlobalUnlock(h);
     }
     return a;

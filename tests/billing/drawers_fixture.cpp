@@ -144,8 +144,10 @@ std::vector<LONG> DrawerWindowTest::FormsOf(const char* client)
             continue;
         HGLOBAL h = dbv_BeginList(0, LT_WIPFORMS, static_cast<LONG>(i), SORT_NONE);
         if (auto* l = h ? static_cast<LEVEL2LIST*>(GlobalLock(h)) : nullptr) {
-            for (DWORD k = 0; k < l->nCount; ++k)
-                a.push_back(Level2Entry(l, static_cast<LONG>(k))->lAddress);
+            for (DWORD k = 0; k < l->nCount; ++k) {
+                LONG lAddress = Level2Entry(l, static_cast<LONG>(k))->lAddress;
+                a.push_back(lAddress);
+            }
             GlobalUnlock(h);
         }
     }
