@@ -42,11 +42,11 @@ struct DRAWERDEF {
 };
 
 const DRAWERDEF aDrawers[] = {
-    {DRAWERNO_WORKFORMS, &hwndWips, IDS_WORKFORMSDRAWER, LT_WIPFOLDERS, 6, IDS_WORKFORMSICON, DRAWER_WORKFORMS,
+    {DRAWERNO_WORKFORMS, &hwndWips, IDS_WORKFORMSDRAWER, LT_WIPFOLDERS, 6, IDS_WORKFORMSICON, DRAWERTYPE_WORKFORMS,
      WipsCommand, 248, 1},
-    {DRAWERNO_UNPAID, &hwndUnpaid, IDS_UNPAIDDRAWER, LT_UNPAIDFOLDERS, 7, IDS_UNPAIDICON, DRAWER_UNPAID,
+    {DRAWERNO_UNPAID, &hwndUnpaid, IDS_UNPAIDDRAWER, LT_UNPAIDFOLDERS, 7, IDS_UNPAIDICON, DRAWERTYPE_UNPAID,
      UnpaidCommand, 250, 2},
-    {DRAWERNO_PAID, &hwndPaid, IDS_PAIDDRAWER, LT_PAIDFOLDERS, 8, IDS_PAIDICON, DRAWER_PAID, PaidCommand, 249, 4},
+    {DRAWERNO_PAID, &hwndPaid, IDS_PAIDDRAWER, LT_PAIDFOLDERS, 8, IDS_PAIDICON, DRAWERTYPE_PAID, PaidCommand, 249, 4},
 };
 
 /* The frame's menu of the billing window. */
@@ -215,7 +215,7 @@ HWND BillingCreateOpenDrawer(HWND hwndBilling, WPARAM, LPARAM lParam)
     /* 3. The drawer window, titled with the drawer's name. */
     char szTitle[32] = {};
     LoadString(hInst, d->idsTitle, szTitle, sizeof szTitle);
-    MDIDRAWERCREATE create = {d->phwnd, d->nMenu, d->idsIcon, DrawerDrawItem, d->lpfnCommand, d->nType};
+    MDIDRAWERCREATE create = {d->phwnd, d->nMenu, d->idsIcon, nullptr, d->lpfnCommand, d->nType};
     HWND hwndDrawer = InitMDICreate(IDS_DRAWERWINDOWCLASS, szTitle, reinterpret_cast<LPARAM>(&create));
     if (!hwndDrawer) {
         CloseDrawerFront(hwndBilling, d->wNumber);

@@ -237,40 +237,39 @@ LONG DeleteMarkedWorkForms()
 {
     BOOL bOpened = dbv_Open(SLOT_WIP) == DBV_OK;
     std::vector<DRAWERFORM> aForms = DrawerMarkedForms();
-    std::vector<std::string> aClients;
-    for (const DRAWERFORM& form : aForms)
-        if (aClients.empty() || aClients.back() != form.szClient)
-            aClients.push_back(form.szClient);
-    LONG nDeleted = 0;
-    BOOL bOk = TRUE;
-    BOOL bFolderGone = FALSE;
-    if (!aForms.empty()) {
-        bOk = dbv_BeginBulk(LN_NOTIFYOFF) != 0;
-        for (size_t i = 0; bOk && i < aForms.size(); ++i) {
-            bOk = DeleteForm(aForms[i]) == DBV_OK;
-            nDeleted += bOk ? 1 : 0;
-        }
-        /* A client without work forms leaves the drawer. */
-        for (size_t i = 0; bOk && i < aClients.size(); ++i) {
-            LONG nFolder = FindFolder(aClients[i].c_str());
-            if (nFolder >= 0 && BillingMemberCount(LT_WIPFORMS, nFolder) == 0) {
-                bOk = DeleteFolderRecord(aClients[i].c_str()) == DBV_OK;
-                bFolderGone = TRUE;
-            }
-        }
+    /* The clients that lose every work form lose their folder too; each
+    ** client's forms come together, folder by folder. */
+    std::vector<std::string> aFolders;
+    for (size_t i = 0; i < aForms.size();) {
+        size_t j = i;
+        while (j < aForms.size() && std::strcmp(aForms[j].szClient, aForms[i].szClient) == 0)
+            ++j;
+        if (BillingMemberCount(LT_WIPFORMS, FindFolder(aForms[i].szClient)) == j - i)
+            aFolders.push_back(aForms[i].szClient);
+        i = j;
+    }
+    /* One group; the notices resume before its last step, so that the
+    ** folder window hears of the last deletion and fills itself again. */
+    size_t nSteps = aForms.size() + aFolders.size();
+    BOOL bOk = nSteps == 0 || dbv_BeginBulk(LN_NOTIFYOFF) != 0;
+    size_t nStep = 0;
+    for (size_t i = 0; bOk && i < aForms.size(); ++i) {
+        if (++nStep == nSteps)
+            dbv_BulkResume();
+        bOk = DeleteForm(aForms[i]) == DBV_OK;
+    }
+    for (size_t i = 0; bOk && i < aFolders.size(); ++i) {
+        if (++nStep == nSteps)
+            dbv_BulkResume();
+        bOk = DeleteFolderRecord(aFolders[i].c_str()) == DBV_OK;
+    }
+    if (nSteps > 0) {
         SHORT r = dbv_EndBulk(bOk ? 1 : 0);
         bOk = bOk && r == DBV_OK;
     }
     if (bOpened)
         dbv_Close(SLOT_WIP);
-    if (!bOk)
-        return -1;
-    for (const std::string& client : aClients)
-        if (LONG nFolder = FindFolder(client.c_str()); nFolder >= 0)
-            dbv_InformRegisteredWindows(LT_WIPFORMS, nFolder);
-    if (bFolderGone)
-        dbv_InformRegisteredWindows(LT_WIPFOLDERS, 0);
-    return nDeleted;
+    return bOk ? static_cast<LONG>(aForms.size()) : -1;
 }
 
 void SelectAllWorkForms()

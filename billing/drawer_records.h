@@ -54,8 +54,8 @@ SHORT RemoveInvoiceInProcess(LONG nFolder);
 /* Deletes every marked work form (marks of list 257) whose client folder
 ** is found and not in process; a client left without work forms loses its
 ** folder record (request code 107) as well. Returns how many forms were
-** deleted, or -1 when a step failed and nothing was deleted. The lists
-** concerned are announced afterwards. */
+** deleted, or -1 when a step failed and nothing was deleted. The notices
+** are held back until the last step, which is announced. */
 LONG DeleteMarkedWorkForms();
 
 /* Marks every work form of every folder that is not in process. */

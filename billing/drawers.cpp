@@ -12,15 +12,15 @@
 #include "archive/export.h"
 #include "billing/drawer_records.h"
 #include "billing/invoice.h"
+#include "billing/open_invoice.h"
+#include "billing/payments.h"
 #include "forms/form_dialogs.h"
 #include "kit/column_layout.h"
 #include "kit/commands.h"
 #include "kit/drawer_window.h"
-#include "kit/drawing.h"
 #include "kit/globals.h"
-#include "kit/list_draw.h"
-#include "kit/list_selections.h"
 #include "kit/memory.h"
+#include "kit/private_messages.h"
 #include "kit/unavailable.h"
 #include "masters/columns_dialog.h"
 #include "masters/prompts.h"
@@ -60,16 +60,6 @@ const DRAWERKIND kindUnpaid = {LT_UNPAIDFOLDERS, LT_UNPAIDINVOICES, &UNPAIDcolLa
 const DRAWERKIND kindPaid = {LT_PAIDFOLDERS, LT_PAIDINVOICES, &PAIDcolLayout, COLLAYOUT_PAID,
                              {IDM_SORTINVOICENUMBER, IDM_SORTDATEPAID, IDM_SORTAMOUNT, 0}};
 
-const DRAWERKIND* KindOf(HWND hwndDrawer)
-{
-    switch (DrawerType(hwndDrawer)) {
-    case DRAWER_WORKFORMS: return &kindWorkForms;
-    case DRAWER_UNPAID: return &kindUnpaid;
-    case DRAWER_PAID: return &kindPaid;
-    }
-    return nullptr;
-}
-
 /* The front folder of the drawer window. */
 struct FRONT {
     HWND hwndList = 0;
@@ -88,16 +78,13 @@ BOOL ListHasSelection(HWND hwndList)
     return hwndList && SendMessage(hwndList, LB_GETSELCOUNT, 0, 0) > 0;
 }
 
-void RecordFront(const FRONT& f, WORD wItems)
+/* The folder window records its list box's selection as the data store's
+** marks (bRecord) or forgets what it recorded; it knows its special
+** entries (the invoice in process). */
+void FrontSelections(HWND hwndDrawer, BOOL bRecord)
 {
-    if (f.hwndList && f.nFolder >= 0)
-        RecordListBoxSelections(f.hwndList, wItems, static_cast<SHORT>(f.nFolder));
-}
-
-void ForgetFront(const FRONT& f, WORD wItems)
-{
-    if (f.hwndList && f.nFolder >= 0)
-        ForgetListBoxSelections(f.hwndList, wItems, static_cast<SHORT>(f.nFolder));
+    if (HWND hwndFolder = DrawerFolderWindow(hwndDrawer))
+        SendMessage(hwndFolder, PM_SELECTIONS, bRecord ? 1 : 0, 0);
 }
 
 std::string LoadText(UINT ids)
@@ -116,27 +103,14 @@ struct WAITCURSOR {
 
 /* ---- Lists ------------------------------------------------------------------------------- */
 
-/* Fills the front folder's list box again in the layout's sort order, with
-** the marks of its entries shown as the list box's selection. */
-void RefillFront(const FRONT& f, const DRAWERKIND* k)
+/* The folder window fills the front folder's list again, in the order and
+** the columns of the layout, with its selection kept. */
+void RefillFront(HWND hwndDrawer, const DRAWERKIND* k)
 {
-    if (!f.hwndList || f.nFolder < 0)
-        return;
-    if (k == &kindWorkForms && DrawerFolderInProcess(f.nFolder))
-        return;
-    BYTE bSort = GetSortType(static_cast<WORD>(k->pLayout->nSortCmd), k->wItems);
-    int nTop = static_cast<int>(SendMessage(f.hwndList, LB_GETTOPINDEX, 0, 0));
-    HGLOBAL h = dbv_BeginList(f.hwndList, k->wItems, f.nFolder, bSort);
-    if (auto* l = h ? static_cast<LEVEL2LIST*>(GlobalLock(h)) : nullptr) {
-        LRESULT n = SendMessage(f.hwndList, LB_GETCOUNT, 0, 0);
-        for (LRESULT i = 0; i < n; ++i) {
-            LONG at = static_cast<LONG>(SendMessage(f.hwndList, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
-            if (at >= 0 && static_cast<DWORD>(at) < l->nCount && Level2Entry(l, at)->bSelected)
-                SendMessage(f.hwndList, LB_SETSEL, TRUE, i);
-        }
-        GlobalUnlock(h);
-    }
-    SendMessage(f.hwndList, LB_SETTOPINDEX, static_cast<WPARAM>(nTop > 0 ? nTop : 0), 0);
+    FRONT f = FrontOf(hwndDrawer);
+    HWND hwndFolder = DrawerFolderWindow(hwndDrawer);
+    if (hwndFolder && f.nFolder >= 0)
+        SendMessage(hwndFolder, DBVCHANGED, k->wItems, MAKELPARAM(0, static_cast<WORD>(f.nFolder)));
 }
 
 /* A sort command: the order is stored with the column layout, the front
@@ -150,30 +124,21 @@ BOOL SortCommand(HWND hwndDrawer, const DRAWERKIND* k, WPARAM wCommand)
         return bMine;
     k->pLayout->nSortCmd = static_cast<SHORT>(wCommand);
     SetColLayoutProfile(k->pLayout, k->nLayoutType);
-    FRONT f = FrontOf(hwndDrawer);
-    RecordFront(f, k->wItems);
-    RefillFront(f, k);
-    ForgetFront(f, k->wItems);
+    RefillFront(hwndDrawer, k);
     if (HMENU hmenu = hwndFrame ? GetMenu(hwndFrame) : 0)
         for (const UINT* pidm = k->aidmSorts; *pidm; ++pidm)
             CheckMenuItem(hmenu, *pidm, MF_BYCOMMAND | (*pidm == wCommand ? MF_CHECKED : MF_UNCHECKED));
     return TRUE;
 }
 
-/* Columns: on OK the layout is stored and the list drawn with it. */
+/* Columns: on OK the layout is stored and the list drawn with it (the
+** folder window sets its extent from the layout as it fills it). */
 void ColumnsCommand(HWND hwndDrawer, const DRAWERKIND* k)
 {
     if (!ColumnsDialog(hwndDrawer, k->pLayout))
         return;
     SetColLayoutProfile(k->pLayout, k->nLayoutType);
-    FRONT f = FrontOf(hwndDrawer);
-    if (!f.hwndList)
-        return;
-    SendMessage(f.hwndList, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(CalculateListWidth(k->pLayout)), 0);
-    RecordFront(f, k->wItems);
-    RefillFront(f, k);
-    ForgetFront(f, k->wItems);
-    InvalidateRect(f.hwndList, nullptr, TRUE);
+    RefillFront(hwndDrawer, k);
 }
 
 /* The selection commands that every drawer shares. */
@@ -209,10 +174,9 @@ BOOL SelectionCommand(HWND hwndDrawer, const DRAWERKIND* k, WPARAM wCommand)
 /* Count of the selected items of the drawer. */
 void CountCommand(HWND hwndDrawer, const DRAWERKIND* k)
 {
-    FRONT f = FrontOf(hwndDrawer);
-    RecordFront(f, k->wItems);
+    FrontSelections(hwndDrawer, TRUE);
     CountItems(hwndDrawer, k->wItems);
-    ForgetFront(f, k->wItems);
+    FrontSelections(hwndDrawer, FALSE);
 }
 
 /* ---- The Work Forms drawer ---------------------------------------------------------------- */
@@ -233,10 +197,9 @@ void MakeInvoice(HWND hwndDrawer)
 ** dialog. */
 void OpenWorkForms(HWND hwndDrawer)
 {
-    FRONT f = FrontOf(hwndDrawer);
-    RecordFront(f, LT_WIPFORMS);
+    FrontSelections(hwndDrawer, TRUE);
     std::vector<DRAWERFORM> aForms = DrawerMarkedForms();
-    ForgetFront(f, LT_WIPFORMS);
+    FrontSelections(hwndDrawer, FALSE);
     for (const DRAWERFORM& form : aForms) {
         const REQUESTINFO* pInfo = RequestInfo(form.nCode);
         HLOCAL h = pInfo ? MerLocalAlloc(LHND, pInfo->cbBlock) : 0;
@@ -279,14 +242,13 @@ void RemoveInvoice(HWND hwndDrawer, LONG nFolder)
 ** delete prompt. */
 void DeleteWorkForms(HWND hwndDrawer)
 {
-    FRONT f = FrontOf(hwndDrawer);
     BOOL bOpened = dbv_Open(SLOT_WIP) == DBV_OK;
-    RecordFront(f, LT_WIPFORMS);
+    FrontSelections(hwndDrawer, TRUE);
     if (CountSelectedItems(LT_WIPFORMS) > 0 && DeletePrompt(hwndDrawer, LT_WIPFORMS)) {
         WAITCURSOR wait;
         DeleteMarkedWorkForms();
     } else {
-        ForgetFront(f, LT_WIPFORMS);
+        FrontSelections(hwndDrawer, FALSE);
     }
     if (bOpened)
         dbv_Close(SLOT_WIP);
@@ -301,10 +263,9 @@ void CountInProcess(HWND hwndDrawer, const FRONT& f)
 /* Work in process: the report runs on the front folder's selection. */
 void WorkInProcessReport(HWND hwndDrawer)
 {
-    FRONT f = FrontOf(hwndDrawer);
-    RecordFront(f, LT_WIPFORMS);
+    FrontSelections(hwndDrawer, TRUE);
     ShowNotAvailable(hwndDrawer, "The work in process report");
-    ForgetFront(f, LT_WIPFORMS);
+    FrontSelections(hwndDrawer, FALSE);
 }
 
 /* A new work form, as the launch pad's first item starts it. */
@@ -322,7 +283,7 @@ void InvoiceDrawerCommand(HWND hwndDrawer, const DRAWERKIND* k, WPARAM wCommand)
     BOOL bUnpaid = k == &kindUnpaid;
     switch (wCommand) {
     case IDM_OPEN:
-        ShowNotAvailable(hwndDrawer, "The Invoice dialog");
+        OpenInvoice(hwndDrawer, k->wItems, bUnpaid ? DRAWER_UNPAID : DRAWER_PAID);
         return;
     case IDM_COUNT:
         CountCommand(hwndDrawer, k);
@@ -331,7 +292,7 @@ void InvoiceDrawerCommand(HWND hwndDrawer, const DRAWERKIND* k, WPARAM wCommand)
     case IDM_APPLYCREDIT:
     case IDM_WRITEOFF:
         if (bUnpaid)
-            ShowNotAvailable(hwndDrawer, "Payments and credits");
+            RunPaymentDialog(hwndDrawer, static_cast<UINT>(wCommand));
         return;
     case IDM_LATEFEES:
         if (bUnpaid)
@@ -339,7 +300,7 @@ void InvoiceDrawerCommand(HWND hwndDrawer, const DRAWERKIND* k, WPARAM wCommand)
         return;
     case IDM_REVERSEPAYMENTS:
         if (!bUnpaid)
-            ShowNotAvailable(hwndDrawer, "Reversing payments");
+            ReversePaymentsCommand(hwndDrawer);
         return;
     case IDM_COLUMNS:
         ColumnsCommand(hwndDrawer, k);
@@ -411,15 +372,4 @@ void UnpaidCommand(HWND hwndDrawer, WPARAM wCommand)
 void PaidCommand(HWND hwndDrawer, WPARAM wCommand)
 {
     InvoiceDrawerCommand(hwndDrawer, &kindPaid, wCommand);
-}
-
-BOOL DrawerDrawItem(HWND hwndDrawer, const DRAWITEMSTRUCT* pdis)
-{
-    const DRAWERKIND* k = KindOf(hwndDrawer);
-    FRONT f = FrontOf(hwndDrawer);
-    if (!k || !pdis || pdis->hwndItem != f.hwndList || f.nFolder < 0)
-        return FALSE;
-    HGLOBAL h = dbv_BeginList(0, k->wItems, f.nFolder, SORT_NONE);
-    DrawComplexListItem(pdis, h, k->wItems, k->pLayout);
-    return TRUE;
 }

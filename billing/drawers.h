@@ -15,14 +15,9 @@
 */
 #pragma once
 
-#include "platform/window.h"
 #include "platform/wintypes.h"
 
 /* The drawers' command handlers: the drawer window and the command. */
 void WipsCommand(HWND hwndDrawer, WPARAM wCommand);
 void UnpaidCommand(HWND hwndDrawer, WPARAM wCommand);
 void PaidCommand(HWND hwndDrawer, WPARAM wCommand);
-
-/* The drawers' draw-item handler: an entry of the front folder's item
-** list, drawn with the drawer's column layout. */
-BOOL DrawerDrawItem(HWND hwndDrawer, const DRAWITEMSTRUCT* pdis);

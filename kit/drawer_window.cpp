@@ -66,13 +66,13 @@ MDIDRAWERDATA Data(HWND hwnd)
 
 int PlacementCode(SHORT nDrawerType)
 {
-    return nDrawerType == DRAWER_WORKFORMS ? 5 : nDrawerType == DRAWER_UNPAID ? 6 : 7;
+    return nDrawerType == DRAWERTYPE_WORKFORMS ? 5 : nDrawerType == DRAWERTYPE_UNPAID ? 6 : 7;
 }
 
 WORD ItemListType(SHORT nDrawerType)
 {
-    return nDrawerType == DRAWER_WORKFORMS ? LT_WIPFORMS
-           : nDrawerType == DRAWER_UNPAID  ? LT_UNPAIDINVOICES
+    return nDrawerType == DRAWERTYPE_WORKFORMS ? LT_WIPFORMS
+           : nDrawerType == DRAWERTYPE_UNPAID  ? LT_UNPAIDINVOICES
                                            : LT_PAIDINVOICES;
 }
 
@@ -101,7 +101,7 @@ LRESULT OnCreate(HWND hwnd, const CREATESTRUCT* pcs)
     ** and can only be closed. */
     HLOCAL hData = MerLocalAlloc(LHND, sizeof(MDIDRAWERDATA));
     SetWindowWord(hwnd, 0, hData);
-    SHORT nType = pCreate ? pCreate->nDrawerType : DRAWER_WORKFORMS;
+    SHORT nType = pCreate ? pCreate->nDrawerType : DRAWERTYPE_WORKFORMS;
     if (hData && pCreate) {
         MDIDRAWERDATA* p = Lock(hwnd);
         p->phwndDrawer = pCreate->phwndDrawer;
@@ -174,7 +174,7 @@ LRESULT ArrangeWeight(HWND hwnd, WPARAM wCode)
 
 DWORD HelpContext(SHORT nType)
 {
-    return nType == DRAWER_WORKFORMS ? kHelpWorkForms : nType == DRAWER_PAID ? kHelpPaid : kHelpUnpaid;
+    return nType == DRAWERTYPE_WORKFORMS ? kHelpWorkForms : nType == DRAWERTYPE_PAID ? kHelpPaid : kHelpUnpaid;
 }
 
 /* Minimized, the window shows its drawer's icon. */

@@ -34,9 +34,9 @@
 LRESULT MDIDRAWERWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 /* Drawer types: which drawer's folders the folder window shows. */
-constexpr SHORT DRAWER_WORKFORMS = 0;
-constexpr SHORT DRAWER_PAID = 1;
-constexpr SHORT DRAWER_UNPAID = 2;
+constexpr SHORT DRAWERTYPE_WORKFORMS = 0;
+constexpr SHORT DRAWERTYPE_PAID = 1;
+constexpr SHORT DRAWERTYPE_UNPAID = 2;
 
 /* The folder window's child id. */
 constexpr int IDC_FOLDERWINDOW = 13;

@@ -2,9 +2,7 @@
 ** Fixture of the billing drawer tests: the invoice window tests' office
 ** and program, the billing window opened from the launch pad, drawers
 ** opened as the cabinet opens them, and readers of the drawer's front
-** folder. Where this program has no folder window of its own yet, a small
-** stand-in answers the drawer window's questions with the first folder's
-** work forms.
+** folder.
 */
 #pragma once
 
@@ -15,8 +13,6 @@
 
 class DrawerWindowTest : public InvoiceWindowTest {
 protected:
-    void SetUp() override;
-
     /* Opens the billing window with Alt+2 (the launch pad's "Files"). */
     HWND OpenBilling();
     static HWND BillingWindow();

@@ -14,6 +14,7 @@
 #include "kit/drawer_window.h"
 #include "kit/drawing.h"
 #include "kit/globals.h"
+#include "navigators/file_cabinet.h"
 #include "kit/mdichild.h"
 #include "platform/controls.h"
 #include "platform/memory.h"
@@ -37,6 +38,28 @@ namespace {
 using Drawers = DrawerWindowTest;
 using Names = std::vector<std::string>;
 
+/* Where a drawer front of the cabinet stands, and where it stands while
+** its drawer is closed. */
+POINT FrontAt(HWND hwndCabinet, int n)
+{
+    RECT rc;
+    GetWindowRect(GetDlgItem(hwndCabinet, n + 1), &rc);
+    POINT pt = {rc.left, rc.top};
+    ScreenToClient(hwndCabinet, &pt);
+    return pt;
+}
+POINT ClosedFrontAt(HWND hwndCabinet, int n)
+{
+    RECT rc;
+    GetClientRect(hwndCabinet, &rc);
+    POINT apt[CABINET_POINTS];
+    CabinetScalePoints(rc.right, rc.bottom, apt);
+    RECT rcFront;
+    CabinetFrontRect(apt, n, FALSE, &rcFront);
+    return {rcFront.left, rcFront.top};
+}
+bool operator==(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
+
 TEST_F(Drawers, FilesOpensTheBillingWindowAndAnEmptyDrawerStaysClosed)
 {
     HWND hwndBilling = OpenBilling();
@@ -57,6 +80,58 @@ TEST_F(Drawers, FilesOpensTheBillingWindowAndAnEmptyDrawerStaysClosed)
     EXPECT_EQ(boxes.shown.back().text, "No Unpaid Invoices on file.");
 }
 
+TEST_F(Drawers, TheLaunchPadCabinetAndFolderLeadToTheDeleteOfAForm)
+{
+    std::vector<LONG> forms = FileForms(2);
+    FileFormsOf("Baker", 1);
+    HWND hwndBilling = OpenBilling();
+    ASSERT_TRUE(hwndBilling);
+    HWND hwndCabinet = GetDlgItem(hwndBilling, IDC_CABINET);
+    ASSERT_TRUE(hwndCabinet);
+
+    /* The Paid Invoices front (two down from the first) has nothing. */
+    Key(VK_DOWN);
+    Key(VK_DOWN);
+    boxes.shown.clear();
+    Key(VK_RETURN);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "No Paid Invoices on file.");
+    EXPECT_TRUE(FrontAt(hwndCabinet, 2) == ClosedFrontAt(hwndCabinet, 2));
+
+    /* The Work Forms front opens its drawer on Acme's folder. */
+    SetFocus(GetDlgItem(hwndCabinet, 1));
+    Key(VK_RETURN);
+    ASSERT_TRUE(hwndWips);
+    EXPECT_EQ(GetActiveMDIChild(), hwndWips);
+    EXPECT_FALSE(FrontAt(hwndCabinet, 0) == ClosedFrontAt(hwndCabinet, 0));
+    HWND hwndList = FrontList(hwndWips);
+    ASSERT_EQ(SendMessage(hwndList, LB_GETCOUNT, 0, 0), 2);
+    Shot("drawers-workforms.png");
+
+    /* A click on the first form and the Delete key. */
+    Click(hwndList, 20, 4);
+    ASSERT_EQ(SendMessage(hwndList, LB_GETSELCOUNT, 0, 0), 1);
+    ArmScript({[](HWND hDlg) { ClickAt(GetDlgItem(hDlg, IDOK), 5, 5); }});
+    Key(VK_DELETE);
+    EXPECT_EQ(StepsLeft(), 0u);
+    EXPECT_EQ(FormsOf(kClient).size(), 1u);
+    EXPECT_EQ(SendMessage(hwndList, LB_GETCOUNT, 0, 0), 1);
+    EXPECT_EQ(SendMessage(hwndList, LB_GETSELCOUNT, 0, 0), 0);
+
+    /* The last one takes the folder: Baker's comes to the front. */
+    Click(hwndList, 20, 4);
+    ArmScript({[](HWND hDlg) { ClickAt(GetDlgItem(hDlg, IDOK), 5, 5); }});
+    Key(VK_DELETE);
+    EXPECT_EQ(FolderNamesNow(), (Names{"Baker"}));
+    EXPECT_EQ(SendMessage(hwndList, LB_GETCOUNT, 0, 0), 1);
+
+    /* Closing the drawer window draws the drawer closed again. */
+    SendMessage(hwndMDIClient, WM_MDIDESTROY, hwndWips, 0);
+    Drain();
+    EXPECT_EQ(hwndWips, 0);
+    EXPECT_TRUE(FrontAt(hwndCabinet, 0) == ClosedFrontAt(hwndCabinet, 0));
+}
+
 TEST_F(Drawers, ADrawerWindowOpensOnceAndIsForgottenWhenItCloses)
 {
     FileForms(1);
@@ -65,8 +140,8 @@ TEST_F(Drawers, ADrawerWindowOpensOnceAndIsForgottenWhenItCloses)
     ASSERT_TRUE(hwndDrawer);
     EXPECT_EQ(hwndWips, hwndDrawer);
     EXPECT_EQ(WindowTitle(hwndDrawer), "Work Forms");
-    EXPECT_EQ(DrawerType(hwndDrawer), DRAWER_WORKFORMS);
-    EXPECT_EQ(SendMessage(hwndDrawer, WM_USER, 0, 0), DRAWER_WORKFORMS);
+    EXPECT_EQ(DrawerType(hwndDrawer), DRAWERTYPE_WORKFORMS);
+    EXPECT_EQ(SendMessage(hwndDrawer, WM_USER, 0, 0), DRAWERTYPE_WORKFORMS);
     EXPECT_TRUE(DrawerFolderWindow(hwndDrawer));
     EXPECT_EQ(OpenDrawer(DRAWERNO_WORKFORMS), hwndDrawer);
 
