@@ -9,7 +9,10 @@
 #include "platform/metafile.h"
 #include "platform/print.h"
 #include "reports/pages_gdi.h"
+#include "reports/preview.h"
 #include "reports/print.h"
+#include "kit/globals.h"
+#include "platform/window.h"
 #include "store/access.h"
 #include "store/dbn.h"
 #include "store/host.h"
@@ -19,7 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 using namespace storetest;
 
@@ -76,6 +82,45 @@ void InvoiceTestEnd()
     PrinterLimitOutput(-1);
     dbnEndRun();
     StoreSetHost(nullptr);
+}
+
+std::string PdfText(const std::string& path)
+{
+    std::string txt = path + ".txt";
+    std::string cmd = "pdftotext -layout '" + path + "' '" + txt + "'";
+    if (std::system(cmd.c_str()) != 0)
+        return "";
+    std::ifstream in(txt);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void ReportFrameStart()
+{
+    static bool bRegistered = false;
+    if (!bRegistered) {
+        WNDCLASS wc {};
+        wc.lpfnWndProc = DefWindowProc;
+        wc.lpszClassName = "TestFrame";
+        RegisterClass(&wc);
+        /* The page area of the preview, as the program's class table
+        ** registers it. */
+        WNDCLASS area {};
+        area.lpfnWndProc = PREVIEWWNDPROC;
+        area.cbWndExtra = 2;
+        area.lpszClassName = "CM";
+        RegisterClass(&area);
+        bRegistered = true;
+    }
+    hwndFrame = CreateWindow("TestFrame", "Cardinex", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 400, 300, 0, 0, 0,
+                             nullptr);
+}
+
+void ReportFrameEnd()
+{
+    DestroyWindow(hwndFrame);
+    hwndFrame = 0;
 }
 
 HLOCAL WriteTestInvoice(const TestInvoice& t)

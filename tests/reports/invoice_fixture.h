@@ -53,6 +53,15 @@ struct TestInvoice {
 std::string InvoiceTestStart(const char* pdfName);
 void InvoiceTestEnd();
 
+/* A frame window (hwndFrame) and the preview's page area class, as the
+** program registers it, for tests that print or preview; End destroys the
+** frame. */
+void ReportFrameStart();
+void ReportFrameEnd();
+
+/* The text of a PDF file laid out as on its pages (pdftotext -layout). */
+std::string PdfText(const std::string& path);
+
 /* Writes the office of the invoice; returns the in-memory invoice record
 ** (its comment handle holds the introduction). Free with FreeInvoice. */
 HLOCAL WriteTestInvoice(const TestInvoice& t);

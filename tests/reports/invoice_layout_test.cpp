@@ -40,31 +40,14 @@ protected:
     void SetUp() override
     {
         m_dir = InvoiceTestStart("invoice.pdf");
-        static bool bRegistered = false;
-        if (!bRegistered) {
-            WNDCLASS wc {};
-            wc.lpfnWndProc = DefWindowProc;
-            wc.lpszClassName = "TestFrame";
-            RegisterClass(&wc);
-            /* The page area of the preview, as the program's class table
-            ** registers it. */
-            WNDCLASS area {};
-            area.lpfnWndProc = PREVIEWWNDPROC;
-            area.cbWndExtra = 2;
-            area.lpszClassName = "CM";
-            RegisterClass(&area);
-            bRegistered = true;
-        }
-        hwndFrame = CreateWindow("TestFrame", "Cardinex", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 400, 300, 0, 0,
-                                 0, nullptr);
+        ReportFrameStart();
     }
     void TearDown() override
     {
         if (m_hInvoice)
             FreeInvoice(m_hInvoice);
         FreeLaidOut(&m_out);
-        DestroyWindow(hwndFrame);
-        hwndFrame = 0;
+        ReportFrameEnd();
         InvoiceTestEnd();
     }
 
@@ -352,18 +335,6 @@ TEST_F(InvoiceLayout, FailedAllocationsGiveTheReducedReportOrNoneButNeverACrash)
     }
     EXPECT_TRUE(bRefused);
     EXPECT_TRUE(bReduced) << "the invoice without its detail report";
-}
-
-std::string PdfText(const std::string& path)
-{
-    std::string txt = path + ".txt";
-    std::string cmd = "pdftotext -layout '" + path + "' '" + txt + "'";
-    if (std::system(cmd.c_str()) != 0)
-        return "";
-    std::ifstream in(txt);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 TEST_F(InvoiceLayout, PrintedToAPdfTheInvoiceCarriesItsTextAndMatchesItsPages)
