@@ -4,12 +4,20 @@
 #include "masters/master_reports.h"
 
 #include "kit/commands.h"
+#include "kit/dialog_window.h"
 #include "kit/unavailable.h"
+#include "reports/client_analysis_report.h"
 
 void RunMasterReport(HWND hwndOwner, SHORT nKind, UINT wCommand)
 {
-    (void)nKind;
     switch (wCommand) {
+    case IDM_CLIENTANALYSIS:
+        if (nKind == DLGKIND_CLIENT) {
+            RunClientAnalysisDialog(hwndOwner);
+            break;
+        }
+        ShowNotAvailable(hwndOwner, "This report");
+        break;
     default:
         /* A report whose dialog this build does not have yet. */
         ShowNotAvailable(hwndOwner, "This report");
