@@ -170,6 +170,24 @@ TEST_F(CardinexReport, WritesAFinishedInvoiceAsPdfAndItsDetailPagesAsText)
     EXPECT_NE(r.out.find("Summary of Invoice Number 00000777"), std::string::npos) << r.out;
 }
 
+TEST_F(CardinexReport, PrintsTheClientAnalysisOfAPeriodAsText)
+{
+    ASSERT_EQ(WriteAndFree(FolderBlock(RQ_UNPAIDFOLDER, "Harrow & Finch")), DBV_OK);
+    HLOCAL h = InvoiceBlock(RQ_UNPAIDINVOICE, "Harrow & Finch", "00000777", 4200);
+    std::memcpy(reinterpret_cast<INVOICE*>(Lock(h) + REQMEMBER_RECORD)->achInvoiceDate, "20240305", 8);
+    Unlock(h);
+    ASSERT_EQ(WriteAndFree(h), DBV_OK);
+    ToolRun r = Report("client-analysis " + DataDir() + " --from 03/01/24 --to 20240331 --text --today 04/02/24");
+    ASSERT_EQ(r.code, 0) << r.out;
+    for (const char* s : {"Client Analysis", "Period From 03/01/24 To 03/31/24", "Active Items Only",
+                          "Harrow & Finch", "Report Total", "PTD = Period To Date (03/01/24 to 03/31/24)"})
+        EXPECT_NE(r.out.find(s), std::string::npos) << s << "\n" << r.out;
+    EXPECT_NE(r.out.find("42.00"), std::string::npos) << r.out;
+    r = Report("client-analysis " + DataDir() + " --from 04/01/24 --to 03/01/24 --text");
+    EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_NE(r.out.find("--from is after --to"), std::string::npos) << r.out;
+}
+
 TEST_F(CardinexReport, RefusesBadCommandLinesAndOfficesItCannotRead)
 {
     WriteDraft();

@@ -80,3 +80,4 @@ void ToolTerminology(LPSTR pszClient, LPSTR pszProfessional, LPSTR pszActivity, 
 /* ---- The rows -------------------------------------------------------------- */
 
 int ToolInvoice(HDC hic, int argc, char** argv, TOOLPAGES* pPages);
+int ToolClientAnalysis(HDC hic, int argc, char** argv, TOOLPAGES* pPages);

@@ -11,6 +11,9 @@ const TOOLREPORT aToolReports[] = {
      "an invoice by its number: a finished one as it stands, one in process as a draft;"
      " --detail adds the invoice detail report",
      ToolInvoice},
+    {"client-analysis", "[--from DATE] [--to DATE] [--all | --active] [--year-end]",
+     "the period- and year-to-date figures of every client (--all) or the active ones",
+     ToolClientAnalysis},
 };
 
 const int nToolReports = static_cast<int>(sizeof aToolReports / sizeof aToolReports[0]);
