@@ -15,6 +15,7 @@
 
 #include "billing/billing_blocks.h"
 #include "billing/billing_profile.h"
+#include "billing/invoice_records.h"
 #include "billing/piping.h"
 #include "billing/totals.h"
 #include "billing/invoice_window.h"
@@ -58,37 +59,11 @@ std::string LoadText(UINT ids)
     return sz;
 }
 
-/* Today as a stored date (8 digits, no terminator). */
-void TodayStored(char* pStored)
-{
-    int y = 0, m = 0, d = 0;
-    UnitsGetToday(&y, &m, &d);
-    char sz[12];
-    std::snprintf(sz, sizeof sz, "%04d%02d%02d", y % 10000, m % 100, d % 100);
-    std::memcpy(pStored, sz, DATE_LEN);
-}
-
 /* A text field of width n from a zero-terminated text: cut, zero-filled. */
 void PutField(char* pField, size_t n, const char* pszText)
 {
     std::memset(pField, 0, n);
     std::memcpy(pField, pszText, strnlen(pszText, n - 1));
-}
-
-/* Runs one store operation on a copy of the in-memory invoice; the copy's
-** results (address, comment handle, record) come back. */
-SHORT StoreInvoice(SHORT (*pfnOperation)(HLOCAL), REQINVOICE* pInvoice)
-{
-    HLOCAL h = MerLocalAlloc(LHND, sizeof(REQINVOICE));
-    if (!h)
-        return DBV_NOROOM;
-    std::memcpy(LocalLock(h), pInvoice, sizeof(REQINVOICE));
-    LocalUnlock(h);
-    SHORT r = pfnOperation(h);
-    std::memcpy(pInvoice, LocalLock(h), sizeof(REQINVOICE));
-    LocalUnlock(h);
-    LocalFree(h);
-    return r;
 }
 
 /* Looks the client's invoice in process up by key, without its
@@ -100,26 +75,9 @@ SHORT FindStoredInvoice(const char* pszClient, LONG* plAddress)
     probe.h.nCode = RQ_WIPINVOICE;
     PutField(probe.h.szOwner, NAMEKEY_LEN, pszClient);
     probe.h.hComment = -1;
-    SHORT r = StoreInvoice(dbv_Read, &probe);
+    SHORT r = InvoiceStoreCopy(dbv_Read, &probe);
     if (r == DBV_OK && plAddress)
         *plAddress = probe.h.lAddress;
-    return r;
-}
-
-/* Writes the client's in-process flag (request code 114). */
-SHORT WriteInProcessFlag(const char* pszClient, BYTE bFlag)
-{
-    const REQUESTINFO* pInfo = RequestInfo(RQ_WIPFOLDERFLAGS);
-    HLOCAL h = MerLocalAlloc(LHND, pInfo ? pInfo->cbBlock : REQFIELDKEY_VALUE + 1);
-    if (!h)
-        return DBV_NOROOM;
-    BYTE* b = static_cast<BYTE*>(LocalLock(h));
-    PutBlockShort(b, RQ_WIPFOLDERFLAGS);
-    PutField(reinterpret_cast<char*>(b + REQFIELDKEY_KEY), NAMEKEY_LEN, pszClient);
-    b[REQFIELDKEY_VALUE] = bFlag;
-    LocalUnlock(h);
-    SHORT r = dbv_Update(h);
-    LocalFree(h);
     return r;
 }
 
@@ -293,7 +251,7 @@ void CommandSave(HWND hDlg)
         BOOL bOk = BeginCommandGroup();
         if (bOk) {
             ChangeFolderFlags(LT_WIPFOLDERS, ps->nClientIndex, FOLDER_INPROCESS, 0);
-            bOk = WriteInProcessFlag(ps->szClientKey, 1) == DBV_OK && StoreInvoice(dbv_Update, &ps->req) == DBV_OK;
+            bOk = InvoiceWriteInProcessFlag(ps->szClientKey, 1) == DBV_OK && InvoiceStoreCopy(dbv_Update, &ps->req) == DBV_OK;
             bDone = EndCommandGroup(hDlg, bOk);
         }
         if (bDone) {
@@ -345,13 +303,13 @@ void CommandCancel(HWND hDlg, BOOL bAsk)
                 REQINVOICE gone = ps->req;
                 gone.h.lAddress = lAddress;
                 gone.h.hComment = 0;
-                r = StoreInvoice(dbv_Delete, &gone);
+                r = InvoiceStoreCopy(dbv_Delete, &gone);
             }
             bOk = r == DBV_OK || r == DBV_NOTFOUND;
             /* 3. The client no longer has an invoice in process. */
             if (bOk && (FolderFlags(ps->nClientIndex) & FOLDER_INPROCESS)) {
                 ChangeFolderFlags(LT_WIPFOLDERS, ps->nClientIndex, 0, FOLDER_INPROCESS);
-                bOk = WriteInProcessFlag(ps->szClientKey, 0) == DBV_OK;
+                bOk = InvoiceWriteInProcessFlag(ps->szClientKey, 0) == DBV_OK;
             }
             /* 4. An empty folder leaves the drawer. */
             if (bOk && BillingMemberCount(LT_WIPFORMS, ps->nClientIndex) == 0)
@@ -393,7 +351,7 @@ void CommandPrint(HWND hDlg)
             HGLOBAL hItems = dbv_BeginList(0, LT_INVOICEITEMS, ps->nClientIndex, SORT_ITEMSEQUENCE);
             BOOL bItems = BillingMemberCount(LT_INVOICEITEMS, ps->nClientIndex) > 0;
             BOOL bOk = !bItems || (hItems && InvoiceCalculateTotals(hDlg, hItems, &ps->req) >= 0);
-            bOk = bOk && StoreInvoice(dbv_Update, &ps->req) == DBV_OK;
+            bOk = bOk && InvoiceStoreCopy(dbv_Update, &ps->req) == DBV_OK;
             if (bOk)
                 ReportInvoice(hDlg, &ps->req, nChoice == IDOK ? REPORT_PRINT : REPORT_PREVIEW,
                               ps->szClientKey, FALSE);
@@ -427,7 +385,7 @@ BOOL FinalizeRecords(HWND hDlg, INVOICESTATE* ps)
         return FALSE;
     if (BillingMemberCount(LT_WIPFORMS, ps->nClientIndex) > 0) {
         ChangeFolderFlags(LT_WIPFOLDERS, ps->nClientIndex, 0, FOLDER_INPROCESS);
-        return WriteInProcessFlag(ps->szClientKey, 0) == DBV_OK;
+        return InvoiceWriteInProcessFlag(ps->szClientKey, 0) == DBV_OK;
     }
     return DeleteWorkFormsFolder(ps->szClientKey) == DBV_OK;
 }
@@ -507,7 +465,7 @@ void BodyStart(HWND hDlg)
     ps->nWipIndex = ps->nClientIndex;
 
     /* 4. From the moment its window opens, the client has an invoice in process. */
-    WriteInProcessFlag(ps->szClientKey, 1);
+    InvoiceWriteInProcessFlag(ps->szClientKey, 1);
     ChangeFolderFlags(LT_WIPFOLDERS, ps->nClientIndex, FOLDER_INPROCESS, 0);
 
     /* 1 and 5. The lists, the item count and the total. */
@@ -604,77 +562,12 @@ LONG InvoiceFindFolder(const char* pszClient)
 
 void InitializeInvoiceRecord(INVOICESTATE* ps, const char* pInvoiceDate)
 {
-    REQINVOICE* p = &ps->req;
-    HLOCAL hOldIntro = static_cast<HLOCAL>(p->h.hComment);
-    std::memset(p, 0, sizeof *p);
-    p->h.nCode = RQ_WIPINVOICE;
-    PutField(p->h.szOwner, NAMEKEY_LEN, ps->szClientKey);
-    if (hOldIntro)
-        LocalFree(hOldIntro);
-
-    /* The client's terms and names. */
-    CLIENT client = {};
-    if (HLOCAL h = MerLocalAlloc(LHND, REQPLAIN_RECORD + sizeof(CLIENT))) {
-        BYTE* b = static_cast<BYTE*>(LocalLock(h));
-        PutBlockShort(b, RQ_CLIENT);
-        PutField(reinterpret_cast<char*>(b + REQPLAIN_RECORD), NAMEKEY_LEN, ps->szClientKey);
-        LocalUnlock(h);
-        if (dbv_Read(h) == DBV_OK)
-            std::memcpy(&client, static_cast<BYTE*>(LocalLock(h)) + REQPLAIN_RECORD, sizeof client);
-        LocalUnlock(h);
-        LocalFree(h);
-    }
-
-    /* The next number, given out at once. */
+    /* The next number, given out at once and kept as the first given. */
     char szNumber[9] = {};
     InvoiceGiveOutNumber(szNumber);
     std::memcpy(ps->szFirstNumber, szNumber, sizeof ps->szFirstNumber);
     ps->szFirstNumber[8] = 0;
-    std::memcpy(p->rec.szNumber, szNumber, strnlen(szNumber, 8));
-
-    /* Dates and terms. */
-    if (pInvoiceDate)
-        std::memcpy(p->rec.achInvoiceDate, pInvoiceDate, DATE_LEN);
-    else
-        TodayStored(p->rec.achInvoiceDate);
-    std::memcpy(p->rec.achDueDate, p->rec.achInvoiceDate, DATE_LEN);
-    AddDaysToDate(p->rec.achDueDate, client.nDueDays);
-    std::memcpy(p->rec.achDiscountDate, p->rec.achInvoiceDate, DATE_LEN);
-    AddDaysToDate(p->rec.achDiscountDate, client.nDiscountDays);
-    p->rec.lDiscountPercent = client.lDiscountPercent;
-
-    /* The greeting. */
-    char szGreeting[sizeof client.szGreeting] = {};
-    std::memcpy(szGreeting, client.szGreeting, sizeof client.szGreeting - 1);
-    if (!szGreeting[0]) {
-        char szFirst[sizeof client.szContactFirst] = {}, szLast[sizeof client.szContactLast] = {};
-        std::memcpy(szFirst, client.szContactFirst, sizeof szFirst - 1);
-        std::memcpy(szLast, client.szContactLast, sizeof szLast - 1);
-        std::snprintf(szGreeting, sizeof szGreeting, "Dear %s %s,", szFirst, szLast);
-    }
-    PutField(p->rec.szGreeting, sizeof p->rec.szGreeting, szGreeting);
-
-    /* The standard introduction, in a buffer that the Customize field fits. */
-    if (HLOCAL h = MerLocalAlloc(LHND, REQPLAIN_RECORD + sizeof(INVOICESETTINGS))) {
-        BYTE* b = static_cast<BYTE*>(LocalLock(h));
-        PutBlockShort(b, RQ_INVOICESETTINGS);
-        LocalUnlock(h);
-        if (dbv_Read(h) == DBV_OK) {
-            if (HLOCAL hIntro = MerLocalAlloc(LHND, INVOICE_INTRO_BUFFER)) {
-                const auto* s = reinterpret_cast<const INVOICESETTINGS*>(static_cast<BYTE*>(LocalLock(h)) + REQPLAIN_RECORD);
-                std::memcpy(LocalLock(hIntro), s->szIntroduction, strnlen(s->szIntroduction, sizeof s->szIntroduction - 1));
-                LocalUnlock(hIntro);
-                LocalUnlock(h);
-                p->h.hComment = static_cast<SHORT>(hIntro);
-            }
-        }
-        LocalFree(h);
-    }
-
-    /* The style of the settings. */
-    WORD wStyle = GetInvoiceStyleProfile();
-    p->rec.bAddressPosition = static_cast<BYTE>(GetLocationChar(wStyle));
-    p->rec.bPrintFlags = static_cast<BYTE>(wStyle & 0x0F);
+    InvoiceFillDefaults(ps, pInvoiceDate, szNumber, GetInvoiceStyleProfile());
 }
 
 SHORT WriteInvoiceIfNeeded(HWND hDlg, REQINVOICE* pInvoice, INVOICEHEADER*)
@@ -693,7 +586,7 @@ SHORT WriteInvoiceIfNeeded(HWND hDlg, REQINVOICE* pInvoice, INVOICEHEADER*)
         SetFocus(GetDlgItem(hDlg, IDC_INV_CUSTOMIZE));
         return 0;
     }
-    return StoreInvoice(dbv_Write, pInvoice) == DBV_OK ? 1 : 0;
+    return InvoiceStoreCopy(dbv_Write, pInvoice) == DBV_OK ? 1 : 0;
 }
 
 void MakeInvoiceDLGCommand(HWND hDlg, WPARAM wCommand, WORD wNotify)
@@ -813,7 +706,7 @@ HWND MakeInvoiceForFolder(LONG nFolder)
         PutField(stored.h.szOwner, NAMEKEY_LEN, szClient);
         /* A window of a new invoice that ended without saving it (the
         ** program stopped) leaves the bit without a record: a new one. */
-        SHORT r = StoreInvoice(dbv_Read, &stored);
+        SHORT r = InvoiceStoreCopy(dbv_Read, &stored);
         if (r == DBV_OK) {
             create.nMode = INVOICE_MODE_OPEN;
             create.pInvoice = &stored;
