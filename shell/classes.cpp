@@ -19,6 +19,7 @@
 #include "platform/window.h"
 #include "resources/ids/app.h"
 #include "shell/frame.h"
+#include "billing/auto_invoice.h"
 #include "billing/billing_window.h"
 #include "billing/invoice_window.h"
 #include "forms/timer.h"
@@ -79,7 +80,7 @@ static const CLASSDEF aClasses[] = {
     /* 18 */ {IDS_FORMCLASS, MDIDLGWNDPROC, 0, 2, ICON_APPLICATION, nullptr, "The work form"}, /* "CJ" dialog window */
     /* 19 */ {IDS_INVOICECLASS, INVOICEWNDPROC, 0, INVOICEWND_EXTRA, ICON_RESOURCE, "II", "The invoice window"}, /* "CK" invoice window */
     /* 20 */ {IDS_PREVIEWCLASS, PREVIEWWNDPROC, 0, 2, ICON_NONE, nullptr, "Print preview"}, /* "CM" print preview */
-    /* 21 */ {IDS_SWATCHCLASS, PLACEHOLDERWNDPROC, 0, 4, ICON_NONE, nullptr, "The colour swatch"}, /* "CN" colour swatch */
+    /* 21 */ {IDS_SWATCHCLASS, STATICCOLORWNDPROC, 0, 4, ICON_NONE, nullptr, "The colour swatch"}, /* "CN" colour swatch */
     /* 22 */ {IDS_INVOICETOTALCLASS, INVOICETOTALWNDPROC, 0, 2, ICON_NONE, nullptr, "The invoice total"}, /* "CP" invoice total */
 };
 static constexpr int nClasses = static_cast<int>(sizeof(aClasses) / sizeof(aClasses[0]));
