@@ -215,22 +215,27 @@ void DialogInvoice(HWND hDlg)
 {
     if (bErrorReported)
         return;
+    /* The latch is set before the warning, so that the field losing the
+    ** focus to the warning's box does not warn a second time. */
     char szNumber[9];
     FirstNumber(hDlg, szNumber);
-    if (IsInvoiceReserved(hDlg, szNumber, TRUE)) {
+    if (IsInvoiceReserved(hDlg, szNumber, FALSE)) {
         bErrorReported = TRUE;
+        IsInvoiceReserved(hDlg, szNumber, TRUE);
         DlgFocusFieldLater(hDlg, IDC_AUTOINV_NUMBER);
         return;
     }
-    if (DlgCheckRequiredDate(hDlg, IDC_AUTOINV_DATE, TRUE)) {
+    char szField[UNITS_DATE_TEXT + 8] = {}, szDate[UNITS_DATE_TEXT] = {};
+    GetDlgItemText(hDlg, IDC_AUTOINV_DATE, szField, sizeof szField);
+    if (!ParseDateText(szField, szDate)) {
         bErrorReported = TRUE;
+        DlgCheckRequiredDate(hDlg, IDC_AUTOINV_DATE, TRUE);
         DlgFocusFieldLater(hDlg, IDC_AUTOINV_DATE);
         return;
     }
     HCURSOR hcurOld = SetCursor(LoadCursor(0, IDC_WAIT));
     EnableWindow(hDlg, FALSE);
     SetNextInvoiceNumber(szNumber);
-    char szDate[UNITS_DATE_TEXT] = {};
     EditGetDate(szDate, GetDlgItem(hDlg, IDC_AUTOINV_DATE));
     BOOL bPrint = IsDlgButtonChecked(hDlg, IDC_AUTOINV_PRINT) == BST_CHECKED;
     BOOL bOwnProgress = OpenProgress(hDlg);
