@@ -12,7 +12,15 @@
 
 #include <sqlite3.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <functional>
+#include <random>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -145,6 +153,10 @@ protected:
         return s;
     }
 
+public:
+    static ClientSeen SeenPublic(const char* name) { return Seen(name); }
+
+protected:
     static std::string Number(const ClientSeen& s) { return std::string(s.invoice.szNumber, strnlen(s.invoice.szNumber, 8)); }
 
     /* The office as the integrity check sees it. */
@@ -318,6 +330,66 @@ TEST_F(AutoInvoicing, AFullDiskMidRunKeepsTheClientsDoneAndTellsOnce)
     }
     /* The bound went with the run's connection. */
     EXPECT_EQ(Problems(), std::vector<std::string>{});
+}
+
+} // namespace
+
+namespace {
+
+/* Every client whole or untouched: an invoice with all three forms under
+** its items and the in-process flag, or no invoice, its three forms in the
+** work in process and no flag. The problems found. */
+std::vector<std::string> HalfInvoiced(const std::vector<std::string>& names, int* pnInvoiced)
+{
+    std::vector<std::string> problems;
+    *pnInvoiced = 0;
+    for (const std::string& name : names) {
+        ClientSeen s = AutoInvoicing::SeenPublic(name.c_str());
+        bool whole = s.bInvoice && s.itemAmounts.size() == 3 && s.nWips == 0 && s.folderFlags == 1 &&
+                     s.invoice.lAmount == 300 + 301 + 302;
+        bool untouched = !s.bInvoice && s.itemAmounts.empty() && s.nWips == 3 && s.folderFlags == 0;
+        if (whole)
+            ++*pnInvoiced;
+        else if (!untouched)
+            problems.push_back(name + ": invoice " + std::to_string(s.bInvoice) + ", " +
+                               std::to_string(s.itemAmounts.size()) + " items, " + std::to_string(s.nWips) +
+                               " forms, flag " + std::to_string(s.folderFlags));
+    }
+    return problems;
+}
+
+TEST_F(AutoInvoicing, KillingARunLeavesEveryClientWholeOrUntouched)
+{
+    std::vector<ClientSpec> clients;
+    std::vector<std::string> names;
+    for (int i = 0; i < 60; ++i)
+        names.push_back("Client " + std::to_string(100 + i));
+    for (const std::string& name : names)
+        clients.push_back({name.c_str(), RED, {300, 301, 302}});
+    MakeOffice(clients);
+    const char* want = std::getenv("CX_KILLS");
+    const int kills = want && std::atoi(want) > 0 ? std::atoi(want) : 8;
+    std::mt19937 rng(20261225);
+    int nInvoiced = 0;
+    for (int k = 0; k < kills; ++k) {
+        dbnEndRun();
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            Run(-1);
+            _exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(2000 + rng() % 40000));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_EQ(Problems(), std::vector<std::string>{}) << "after kill " << k;
+        int nNow = 0;
+        ASSERT_EQ(HalfInvoiced(names, &nNow), std::vector<std::string>{}) << "after kill " << k;
+        EXPECT_GE(nNow, nInvoiced);
+        nInvoiced = nNow;
+    }
+    EXPECT_GT(nInvoiced, 0) << "no child got as far as one invoice";
 }
 
 } // namespace
