@@ -13,6 +13,8 @@
 #include "forms/units.h"
 #include "platform/keys.h"
 #include "platform/memory.h"
+#include "platform/print.h"
+#include "platform/profile.h"
 #include "platform/strings.h"
 #include "platform/window.h"
 #include "resources/ids/app.h"
@@ -23,6 +25,11 @@
 #include "tests/support/screen.h"
 
 #include <QImage>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include <cstring>
 #include <string>
@@ -239,6 +246,55 @@ TEST_F(AutoInvoiceWindow, CancelInTheProgressWindowStopsBetweenTwoClients)
     }
     EXPECT_LT(nInvoiced, 8);
     EXPECT_EQ(NextNumber(), "0000000" + std::to_string(nInvoiced + 1));
+}
+
+/* The drafts go to PDF files named in turn. */
+std::vector<std::string> g_drafts;
+std::string g_draftDir;
+BOOL NameDraft(LPCSTR, LPSTR szFile, int cchFile)
+{
+    g_drafts.push_back(g_draftDir + "/draft-" + std::to_string(g_drafts.size() + 1) + ".pdf");
+    std::snprintf(szFile, static_cast<size_t>(cchFile), "%s", g_drafts.back().c_str());
+    return TRUE;
+}
+
+std::string PdfText(const std::string& path)
+{
+    std::string txt = path + ".txt";
+    if (std::system(("pdftotext -layout '" + path + "' '" + txt + "'").c_str()) != 0)
+        return "";
+    std::ifstream in(txt);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST_F(AutoInvoiceWindow, DraftsArePrintedOneForEachInvoiceAndTheInvoicesStayInProcess)
+{
+    RedRedBlue();
+    g_drafts.clear();
+    g_draftDir = dir;
+    PrinterInstall();
+    WriteProfileString("windows", "device", "PDF file,PDF,FILE:");
+    PrinterSetFileNameProc(NameDraft);
+    int rc = RunDialog({
+        [](HWND hDlg) {
+            EXPECT_TRUE(IsWindowEnabled(GetDlgItem(hDlg, IDC_AUTOINV_PRINT)));
+            CheckDlgButton(hDlg, IDC_AUTOINV_PRINT, BST_CHECKED);
+            CheckDlgButton(hDlg, IDC_AUTOINV_GROUPFIRST + RED, BST_CHECKED);
+            PressKey(GetFocus(), VK_RETURN);
+        },
+    });
+    PrinterSetFileNameProc(nullptr);
+    EXPECT_EQ(rc, 1);
+    ASSERT_EQ(g_drafts.size(), 2u);
+    EXPECT_NE(PdfText(g_drafts[0]).find("00000042"), std::string::npos);
+    EXPECT_NE(PdfText(g_drafts[1]).find("00000043"), std::string::npos);
+    /* Printed as drafts: the items are the invoices' in process again. */
+    EXPECT_EQ(FolderFlagsOf("Able"), FOLDER_INPROCESS);
+    EXPECT_EQ(ReadInvoiceInProcess("Able").rec.lAmount, 6000 + 6100);
+    EXPECT_EQ(CountRecords(DB_FM, RT_INVOICEITEM), 3);
+    EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{});
 }
 
 } // namespace
