@@ -11,6 +11,7 @@
 #include "platform/message_box.h"
 #include "platform/metrics.h"
 #include "platform/loop.h"
+#include "platform/print.h"
 #include "platform/strings.h"
 #include "platform/timer.h"
 #include "platform/window.h"
@@ -167,6 +168,8 @@ int main(int argc, char** argv)
         return 1;
     }
     CxRegisterAppResources();
+    /* Printer DCs and information contexts come from the print system. */
+    PrinterInstall();
 
     /* The command line carries only the window's show state. */
     int nCmdShow = SW_SHOWNORMAL;
