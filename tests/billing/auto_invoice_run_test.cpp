@@ -138,10 +138,11 @@ protected:
             m->hComment = -1;
             Unlock(item);
             EXPECT_EQ(dbv_Read(item), DBV_OK);
-            auto* rec = reinterpret_cast<INVOICEITEM*>(Lock(item) + REQMEMBER_RECORD);
-            s.itemAmounts.push_back(rec->lAmount);
-            s.itemTaxes.push_back(rec->lTax);
+            INVOICEITEM rec;
+            std::memcpy(&rec, Lock(item) + REQMEMBER_RECORD, sizeof rec);
             Unlock(item);
+            s.itemAmounts.push_back(LONG {rec.lAmount});
+            s.itemTaxes.push_back(LONG {rec.lTax});
             Free(item);
         }
         s.nWips = ChainAddresses(dbv_BeginList(0, LT_WIPFORMS, i, SORT_NONE)).size();
@@ -196,8 +197,8 @@ TEST_F(AutoInvoicing, TheRedGroupGetsConsecutiveNumbersInFolderOrderAndBlueIsLef
     /* One item per form, with the form's amount and its tax; the totals. */
     EXPECT_EQ(able.itemAmounts, (std::vector<LONG>{1000, 2001}));
     EXPECT_EQ(able.itemTaxes, (std::vector<LONG>{0, 165}));
-    EXPECT_EQ(able.invoice.lAmount, 3001);
-    EXPECT_EQ(able.invoice.lTax, 165);
+    EXPECT_EQ(LONG {able.invoice.lAmount}, 3001);
+    EXPECT_EQ(LONG {able.invoice.lTax}, 165);
     EXPECT_EQ(std::string(able.invoice.achInvoiceDate, 8), "20261201");
     EXPECT_EQ(std::string(able.invoice.achDueDate, 8), "20261231");
     EXPECT_EQ(able.nWips, 0u);
@@ -256,9 +257,9 @@ TEST_F(AutoInvoicing, AnOverflowWarnsAndKeepsTheInvoiceInProcessWithItsItems)
     ClientSeen able = Seen("Able");
     EXPECT_TRUE(able.bInvoice);
     EXPECT_EQ(able.itemAmounts.size(), 2u);
-    EXPECT_EQ(able.invoice.lAmount, 0);
+    EXPECT_EQ(LONG {able.invoice.lAmount}, 0);
     EXPECT_EQ(able.folderFlags, 1);
-    EXPECT_EQ(Seen("Baker").invoice.lAmount, 500);
+    EXPECT_EQ(LONG {Seen("Baker").invoice.lAmount}, 500);
 }
 
 TEST_F(AutoInvoicing, AStopBetweenClientsKeepsTheInvoicesMadeAndLeavesTheRestUntouched)

@@ -150,7 +150,7 @@ TEST_F(AutoInvoiceWindow, TheRedGroupChosenOnItsSwatchGetsTheFirstNumberTyped)
     EXPECT_EQ(NextNumber(), "00000102");
     STOREDINVOICE able = ReadInvoiceInProcess("Able");
     EXPECT_EQ(std::string(able.rec.achInvoiceDate, 8), "20261201");
-    EXPECT_EQ(able.rec.lAmount, 6000 + 6100);
+    EXPECT_EQ(LONG {able.rec.lAmount}, 6000 + 6100);
     EXPECT_EQ(FolderFlagsOf("Able"), FOLDER_INPROCESS);
     EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{});
 }
@@ -240,7 +240,7 @@ TEST_F(AutoInvoiceWindow, CancelInTheProgressWindowStopsBetweenTwoClients)
         STOREDINVOICE s = ReadInvoiceInProcess(name);
         if (s.bFound) {
             EXPECT_EQ(nInvoiced, i) << "clients are invoiced in folder order";
-            EXPECT_EQ(s.rec.lAmount, 6000 + 6100) << name;
+            EXPECT_EQ(LONG {s.rec.lAmount}, 6000 + 6100) << name;
             nInvoiced++;
         }
     }
@@ -292,7 +292,7 @@ TEST_F(AutoInvoiceWindow, DraftsArePrintedOneForEachInvoiceAndTheInvoicesStayInP
     EXPECT_NE(PdfText(g_drafts[1]).find("00000043"), std::string::npos);
     /* Printed as drafts: the items are the invoices' in process again. */
     EXPECT_EQ(FolderFlagsOf("Able"), FOLDER_INPROCESS);
-    EXPECT_EQ(ReadInvoiceInProcess("Able").rec.lAmount, 6000 + 6100);
+    EXPECT_EQ(LONG {ReadInvoiceInProcess("Able").rec.lAmount}, 6000 + 6100);
     EXPECT_EQ(CountRecords(DB_FM, RT_INVOICEITEM), 3);
     EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{});
 }
