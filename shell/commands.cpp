@@ -10,6 +10,7 @@
 #include "shell/commands.h"
 #include "archive/backup_dialog.h"
 #include "archive/import.h"
+#include "billing/close_period.h"
 
 #include "kit/about.h"
 #include "kit/commands.h"
@@ -29,6 +30,7 @@
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "kit/mdichild.h"
+#include "shell/frame.h"
 #include "shell/menus.h"
 #include "kit/placement.h"
 #include "shell/toolbar.h"
@@ -62,6 +64,7 @@ void Terminology(HWND hwnd, WPARAM, LPARAM) { TerminologyDialog(hwnd); }
 void ProfileInfo(HWND hwnd, WPARAM, LPARAM) { ProfileInfoDialog(hwnd); }
 void Backup(HWND hwnd, WPARAM, LPARAM) { ExecBackup(hwnd); }
 void Restore(HWND hwnd, WPARAM, LPARAM) { ExecImport(hwnd, KIND_RESTORE); }
+void ClosePeriod(HWND hwnd, WPARAM, LPARAM) { ClosePeriodDialog(hwnd, PromptForBackup); }
 void ClosingInfo(HWND hwnd, WPARAM, LPARAM) { ClosingInfoDialog(hwnd); }
 void InvoiceInfo(HWND hwnd, WPARAM, LPARAM) { InvoiceInfoDialog(hwnd); }
 void About(HWND hwnd, WPARAM, LPARAM) { ShowAboutDialog(hwnd); }
@@ -128,7 +131,7 @@ const COMMANDROW aCommands[] = {
     /* System. */
     {IDM_BACKUP, Backup, "Backup"},
     {IDM_RESTORE, Restore, "Restore"},
-    {IDM_CLOSEPERIOD, CommandNotAvailable, "Close period"},
+    {IDM_CLOSEPERIOD, ClosePeriod, "Close period"},
     {IDM_TERMINOLOGY, Terminology, "Terminology"},
     {IDM_PROFILEINFO, ProfileInfo, "Profile info"},
     {IDM_SECURITY, Security, "Security"},
