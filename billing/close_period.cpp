@@ -223,6 +223,16 @@ int LayoutClosePeriod(CLOSEREPORT* pr, const char* pClosing, LONG* pnDeleted)
     }
     SHORT dbn = -1;
     TASK* pTask = dbv_EngineTask(SLOT_PAID, &dbn);
+    STATSHEADING heading {};
+    if (pr) {
+        ConvertDate(heading.szClosing, pClosing, CONVERT_STORED_TO_DISPLAY);
+        heading.szClosing[UNITS_DATE_CHARS] = 0;
+        TERMINOLOGY words;
+        GetTerminologyWords(&words);
+        std::snprintf(heading.szClient, sizeof heading.szClient, "%s", words.szClient);
+        pr->pfnHeading = StatisticsHeading;
+        pr->pContext = &heading;
+    }
     dbv_UnRegisterWindow(0, 3000);
     std::vector<LONG> folders;
     std::vector<std::string> names;
@@ -284,6 +294,8 @@ int LayoutClosePeriod(CLOSEREPORT* pr, const char* pClosing, LONG* pnDeleted)
         y = CloseReportY(pr, y, 1);
         CloseReportText(pr, REPORT_LEFT, y, sz, TA_LEFT);
     }
+    if (pr)
+        pr->pContext = nullptr;
     return nOk;
 }
 
@@ -291,14 +303,8 @@ int ReportClosePeriod(HWND hwnd, int nOutput, const char* pClosing, LONG* pnDele
 {
     if (nOutput != CLOSE_PRINT)
         return LayoutClosePeriod(nullptr, pClosing, pnDeleted);
-    STATSHEADING heading {};
-    ConvertDate(heading.szClosing, pClosing, CONVERT_STORED_TO_DISPLAY);
-    heading.szClosing[UNITS_DATE_CHARS] = 0;
-    TERMINOLOGY words;
-    GetTerminologyWords(&words);
-    std::snprintf(heading.szClient, sizeof heading.szClient, "%s", words.szClient);
     CLOSEREPORT r;
-    if (!CloseReportBegin(&r, StatisticsHeading, &heading)) {
+    if (!CloseReportBegin(&r, nullptr, nullptr)) {
         /* Without a page the invoices are still deleted: a close that rolled
         ** the figures over must not keep the invoices it counted. */
         ReportResourceError(hwnd);

@@ -52,16 +52,13 @@ void GetLateFeeOptions(SHORT* pnGraceDays, double* pdPeriodicRate)
     FreeSettingsRecord(h);
 }
 
-void LateFeeAddEntry(const char* pNumber, const char* pDueDate, LONG lBalance, const char* pAssessment,
-                     SHORT nGraceDays, LATEFEEFIGURES* pf)
+void LateFeeAddEntry(const char* pNumber, const char* pDueDate, LONG lBalance, LPCSTR pszCredit, LPCSTR pszLateFee,
+                     const char* pAssessment, SHORT nGraceDays, LATEFEEFIGURES* pf)
 {
-    char szCredit[16], szLateFee[16];
-    LoadString(hInst, IDS_NUMBER_CREDIT, szCredit, sizeof szCredit);
-    LoadString(hInst, IDS_NUMBER_LATEFEE, szLateFee, sizeof szLateFee);
     pf->dTotal += lBalance;
-    if (std::strncmp(pNumber, szCredit, DATE_LEN) == 0 || lBalance < 0)
+    if (std::strncmp(pNumber, pszCredit, DATE_LEN) == 0 || lBalance < 0)
         pf->dCredits += lBalance;
-    else if (std::strncmp(pNumber, szLateFee, DATE_LEN) == 0)
+    else if (std::strncmp(pNumber, pszLateFee, DATE_LEN) == 0)
         pf->dUnpaidLateFees += lBalance;
     else if (DateDifference(pAssessment, pDueDate) > nGraceDays)
         pf->dOverdue += lBalance;
@@ -128,8 +125,6 @@ static void MarkUnpaidFolder(LONG nFolder, BOOL bCharge)
 BOOL ComputeLateFeeAmount(LONG nFolder, LPCSTR pszCredit, LPCSTR pszLateFee, const char* pAssessment,
                           SHORT nGraceDays, LATEFEEFIGURES* pf)
 {
-    (void)pszCredit;
-    (void)pszLateFee;
     LEVEL1ENTRY folder;
     if (!UnpaidFolder(nFolder, &folder))
         return FALSE;
@@ -144,7 +139,7 @@ BOOL ComputeLateFeeAmount(LONG nFolder, LPCSTR pszCredit, LPCSTR pszLateFee, con
         LEVEL2ENTRY* e = Level2Entry(l2, static_cast<LONG>(i));
         const auto* d = static_cast<const UNPAIDDATA*>(Level2Data(e));
         LONG lBalance = d->lBalanceDue;
-        LateFeeAddEntry(d->szNumber, d->achDueDate, lBalance, pAssessment, nGraceDays, pf);
+        LateFeeAddEntry(d->szNumber, d->achDueDate, lBalance, pszCredit, pszLateFee, pAssessment, nGraceDays, pf);
     }
     GlobalUnlock(h2);
     if (bBuiltHere)
@@ -272,6 +267,7 @@ BOOL LayoutLateFees(CLOSEREPORT* pr, const char* pAssessment, BOOL bPrintAll)
 {
     LATEFEEHEADING heading {pAssessment, 0, 0.0};
     GetLateFeeOptions(&heading.nGraceDays, &heading.dRate);
+    pr->pfnHeading = LateFeeHeading;
     pr->pContext = &heading;
     char szCredit[16], szLateFee[16];
     LoadString(hInst, IDS_NUMBER_CREDIT, szCredit, sizeof szCredit);
@@ -320,7 +316,7 @@ int ReportLateFees(HWND hwnd, int nOutput, const char* pAssessment, BOOL bPrintA
 {
     HCURSOR hOld = SetCursor(LoadCursor(0, IDC_WAIT));
     CLOSEREPORT r;
-    if (!CloseReportBegin(&r, LateFeeHeading, nullptr)) {
+    if (!CloseReportBegin(&r, nullptr, nullptr)) {
         SetCursor(hOld);
         ReportResourceError(hwnd);
         return 0;

@@ -38,9 +38,10 @@ struct LATEFEEFIGURES {
 void GetLateFeeOptions(SHORT* pnGraceDays, double* pdPeriodicRate);
 
 /* Adds one unpaid entry (its 8-byte number, stored due date and balance)
-** to the figures, as of the assessment date (stored). */
-void LateFeeAddEntry(const char* pNumber, const char* pDueDate, LONG lBalance, const char* pAssessment,
-                     SHORT nGraceDays, LATEFEEFIGURES* pf);
+** to the figures, as of the assessment date (stored); pszCredit and
+** pszLateFee are the reserved numbers "Credit" and "Late Fee". */
+void LateFeeAddEntry(const char* pNumber, const char* pDueDate, LONG lBalance, LPCSTR pszCredit, LPCSTR pszLateFee,
+                     const char* pAssessment, SHORT nGraceDays, LATEFEEFIGURES* pf);
 /* Nets the credits: they reduce the overdue balance first and what is
 ** left of them the exempt balance. */
 void LateFeeNetCredits(LATEFEEFIGURES* pf);
