@@ -6,6 +6,7 @@
 #include "billing/billing_blocks.h"
 #include "billing/billing_profile.h"
 #include "billing/close_pages.h"
+#include "billing/close_records.h"
 #include "billing/late_fees.h"
 #include "forms/fields.h"
 #include "forms/units.h"
@@ -26,7 +27,6 @@
 #include "resources/ids/app.h"
 #include "store/access.h"
 #include "store/cleanup.h"
-#include "store/engine/engine.h"
 #include "store/records.h"
 #include "store/selection.h"
 
@@ -35,76 +35,14 @@
 #include <string>
 #include <vector>
 
-/* ---- Dates ------------------------------------------------------------------ */
-
-static int Digits(const char* p, int n)
-{
-    int v = 0;
-    for (int i = 0; i < n; i++)
-        v = v * 10 + (p[i] >= '0' && p[i] <= '9' ? p[i] - '0' : 0);
-    return v;
-}
-
-void IncrementDate(LPSTR pszResult, const char* pStored, int nStep)
-{
-    int nYear = Digits(pStored, 4);
-    int nMonth = Digits(pStored + 4, 2);
-    if (nStep == 1) {
-        if (++nMonth > 12) {
-            nMonth = 1;
-            nYear++;
-        }
-    } else {
-        nYear++;
-    }
-    std::snprintf(pszResult, 9, "%04d%02d%02d", nYear % 10000, nMonth % 100, 1);
-}
-
-void NextYearEnd(char* pResult, const char* pStored)
-{
-    char sz[9];
-    IncrementDate(sz, pStored, 0);
-    int nYear = Digits(sz, 4), nMonth = Digits(sz + 4, 2);
-    int nDays = DaysInMonth(nMonth, nYear);
-    if (nDays < 1 || nDays > 31)
-        nDays = 1;
-    sz[6] = static_cast<char>('0' + nDays / 10);
-    sz[7] = static_cast<char>('0' + nDays % 10);
-    std::memcpy(pResult, sz, DATE_LEN);
-}
-
-void FirstOfMonth(char* pResult, const char* pStored)
-{
-    std::memcpy(pResult, pStored, 6);
-    pResult[6] = '0';
-    pResult[7] = '1';
-}
-
-void ApplyClosingDate(CLOSINGSETTINGS* pSettings, const char* pStored)
-{
-    std::memcpy(pSettings->achLastClosed, pStored, DATE_LEN);
-    if (std::memcmp(pStored, pSettings->achYearEnd, DATE_LEN) == 0)
-        NextYearEnd(pSettings->achYearEnd, pStored);
-}
-
 int SetClosingDate(LPCSTR pszClosing)
 {
     char achClosing[DATE_LEN];
     ConvertDate(achClosing, pszClosing, CONVERT_DISPLAY_TO_STORED);
-    SHORT rc;
-    HLOCAL h = ReadSettingsRecord(RQ_CLOSINGSETTINGS, sizeof(CLOSINGSETTINGS), &rc);
-    if (!h)
-        return 0;
-    if (rc == DBV_OK) {
-        ApplyClosingDate(static_cast<CLOSINGSETTINGS*>(SettingsRecordOf(LocalLock(h))), achClosing);
-        LocalUnlock(h);
-        rc = dbv_Update(h);
-    }
-    FreeSettingsRecord(h);
-    return rc == DBV_OK || rc == DBV_LIMIT ? 1 : 0;
+    return RecordClosingDate(achClosing);
 }
 
-/* ---- Deleting the paid invoices --------------------------------------------- */
+/* ---- The closing statistics ------------------------------------------------- */
 
 namespace {
 
@@ -127,11 +65,13 @@ int StatisticsHeading(CLOSEREPORT* pr, int y)
     return y + 2 * pr->h;
 }
 
-/* One paid invoice of a folder. */
-struct PAIDMEMBER {
-    LONG lAddress;
-    char achPaidDate[DATE_LEN];
-    char achNumber[DATE_LEN];
+/* Where the statistics stand while the invoices are deleted. */
+struct STATSWALK {
+    CLOSEREPORT* pr;
+    int y;
+    BOOL bFolderStarted;      /* a folder has been visited: advance a line before the next */
+    BOOL bFirstOfFolder;      /* no invoice of this folder printed yet */
+    std::string folder;
 };
 
 std::string Display(const char* pStored)
@@ -141,161 +81,59 @@ std::string Display(const char* pStored)
     return std::string(sz, strnlen(sz, UNITS_DATE_CHARS));
 }
 
-/* The paid folders in key order: their addresses and names. */
-SHORT PaidFolders(TASK* pTask, SHORT dbn, std::vector<LONG>* pAddresses, std::vector<std::string>* pNames)
+/* One folder (pNumber null) or one deleted invoice: the line advances once
+** after every folder, the client's name stands on the folder's first line
+** and on the first line of a new page. */
+void StatisticsLine(void* pContext, const char* pszFolder, const char* pNumber, const char* pPaidDate)
 {
-    char achNone[KEY_LEN] = {};
-    SHORT st = EngineFindKey(KEY_PAIDFOLDER, achNone, pTask, dbn);
-    if (st == ENGINE_S_OKAY) {
-        /* An empty name is a key of its own: visit it too. */
-        st = ENGINE_S_OKAY;
-    } else if (st == ENGINE_S_NOTFOUND) {
-        st = EngineNextKey(KEY_PAIDFOLDER, pTask, dbn);
+    auto* w = static_cast<STATSWALK*>(pContext);
+    CLOSEREPORT* pr = w->pr;
+    if (!pNumber) {
+        if (w->bFolderStarted)
+            w->y += pr->h;
+        w->bFolderStarted = TRUE;
+        w->bFirstOfFolder = TRUE;
+        w->folder = pszFolder;
+        return;
     }
-    while (st == ENGINE_S_OKAY) {
-        LONG lAddress = 0;
-        char szName[KEY_LEN + 1] = {};
-        st = EngineGetAddress(&lAddress, pTask, dbn);
-        if (st == ENGINE_S_OKAY)
-            st = EngineReadField(FLD_PAIDFOLDER_NAME, szName, pTask, dbn);
-        if (st != ENGINE_S_OKAY)
-            return st;
-        pAddresses->push_back(lAddress);
-        pNames->push_back(std::string(szName, strnlen(szName, KEY_LEN)));
-        st = EngineNextKey(KEY_PAIDFOLDER, pTask, dbn);
-    }
-    return st == ENGINE_S_NOTFOUND ? ENGINE_S_OKAY : st;
-}
-
-/* The paid invoices of one folder in set order. */
-SHORT PaidMembers(TASK* pTask, SHORT dbn, LONG lFolder, std::vector<PAIDMEMBER>* pMembers)
-{
-    SHORT st = EngineSetOwner(SET_FM_PAID, lFolder, pTask, dbn);
-    if (st == ENGINE_S_OKAY)
-        st = EngineFirstMember(SET_FM_PAID, pTask, dbn);
-    while (st == ENGINE_S_OKAY) {
-        PAIDMEMBER m {};
-        st = EngineGetAddress(&m.lAddress, pTask, dbn);
-        if (st == ENGINE_S_OKAY)
-            st = EngineReadField(FLD_INVOICE_PAIDDATE, m.achPaidDate, pTask, dbn);
-        if (st == ENGINE_S_OKAY)
-            st = EngineReadField(FLD_INVOICE_NUMBER, m.achNumber, pTask, dbn);
-        if (st != ENGINE_S_OKAY)
-            return st;
-        pMembers->push_back(m);
-        st = EngineNextMember(SET_FM_PAID, pTask, dbn);
-    }
-    return st == ENGINE_S_EOS ? ENGINE_S_OKAY : st;
-}
-
-/* Deletes the folder record named pszName through the store, so that the
-** paid folders' list follows. */
-SHORT DeletePaidFolder(const std::string& name)
-{
-    HLOCAL h = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, REQPLAIN_RECORD + KEY_LEN);
-    if (!h)
-        return DBV_NOROOM;
-    auto* b = static_cast<BYTE*>(LocalLock(h));
-    SHORT nCode = RQ_PAIDFOLDER;
-    std::memcpy(b, &nCode, sizeof nCode);
-    CopyNameKey(reinterpret_cast<char*>(b + REQPLAIN_RECORD), name.c_str());
-    LocalUnlock(h);
-    SHORT rc = dbv_Delete(h);
-    LocalFree(h);
-    return rc;
+    int nPage = pr->nPage;
+    w->y = CloseReportY(pr, w->y, 1);
+    if (w->bFirstOfFolder || pr->nPage != nPage)
+        CloseReportText(pr, REPORT_LEFT, w->y, w->folder, TA_LEFT);
+    CloseReportText(pr, REPORT_CENTRE, w->y, std::string(pNumber, strnlen(pNumber, DATE_LEN)), TA_LEFT);
+    CloseReportText(pr, 9000, w->y, Display(pPaidDate), TA_LEFT);
+    w->y += pr->h;
+    w->bFirstOfFolder = FALSE;
 }
 
 } // namespace
 
 int LayoutClosePeriod(CLOSEREPORT* pr, const char* pClosing, LONG* pnDeleted)
 {
-    if (pnDeleted)
-        *pnDeleted = 0;
-    /* The scratch block of the deletions: a member block of the largest
-    ** form. */
-    HLOCAL hScratch = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, 188);
-    if (!hScratch)
-        return 0;
-    SHORT rcOpen = dbv_Open(SLOT_PAID);
-    if (rcOpen != DBV_OK && rcOpen != DBV_ALREADYOPEN) {
-        LocalFree(hScratch);
-        return 0;
-    }
-    SHORT dbn = -1;
-    TASK* pTask = dbv_EngineTask(SLOT_PAID, &dbn);
+    if (!pr)
+        return DeletePaidInvoices(pClosing, nullptr, nullptr, pnDeleted);
     STATSHEADING heading {};
-    if (pr) {
-        ConvertDate(heading.szClosing, pClosing, CONVERT_STORED_TO_DISPLAY);
-        heading.szClosing[UNITS_DATE_CHARS] = 0;
-        TERMINOLOGY words;
-        GetTerminologyWords(&words);
-        std::snprintf(heading.szClient, sizeof heading.szClient, "%s", words.szClient);
-        pr->pfnHeading = StatisticsHeading;
-        pr->pContext = &heading;
-    }
-    dbv_UnRegisterWindow(0, 3000);
-    std::vector<LONG> folders;
-    std::vector<std::string> names;
-    int nOk = pTask && PaidFolders(pTask, dbn, &folders, &names) == ENGINE_S_OKAY;
-    int y = pr ? CloseReportY(pr, -1, 0) : 0;
-    LONG nDeleted = 0;
-    for (size_t i = 0; nOk && i < folders.size(); i++) {
-        std::vector<PAIDMEMBER> members;
-        if (PaidMembers(pTask, dbn, folders[i], &members) != ENGINE_S_OKAY) {
-            nOk = 0;
-            break;
-        }
-        BOOL bFirst = TRUE;
-        for (const PAIDMEMBER& m : members) {
-            if (std::memcmp(m.achPaidDate, pClosing, DATE_LEN) > 0)
-                continue;
-            if (pr) {
-                int nPage = pr->nPage;
-                y = CloseReportY(pr, y, 1);
-                if (bFirst || pr->nPage != nPage)
-                    CloseReportText(pr, REPORT_LEFT, y, names[i], TA_LEFT);
-                CloseReportText(pr, REPORT_CENTRE, y, std::string(m.achNumber, strnlen(m.achNumber, DATE_LEN)),
-                                TA_LEFT);
-                CloseReportText(pr, 9000, y, Display(m.achPaidDate), TA_LEFT);
-                y += pr->h;
-            }
-            bFirst = FALSE;
-            if (dbnDeleteInvoice(m.lAddress, SLOT_PAID, hScratch) != DBV_OK) {
-                nOk = 0;
-                break;
-            }
-            nDeleted++;
-        }
-        if (!nOk)
-            break;
-        if (pr)
-            y += pr->h;
-        /* A folder that owns no invoice any more goes. */
-        if (EngineSetAddress(folders[i], pTask, dbn) == ENGINE_S_OKAY &&
-            EngineHasMembers(SET_FM_PAID, pTask, dbn) == 1) {
-            SHORT rc = DeletePaidFolder(names[i]);
-            if (rc != DBV_OK && rc != DBV_LIMIT)
-                nOk = 0;
-        }
-    }
-    dbv_RegisterWindow(0, 3001);
-    dbv_InformRegisteredWindows(LT_PAIDFOLDERS, 0);
-    if (rcOpen == DBV_OK)
-        dbv_Close(SLOT_PAID);
-    LocalFree(hScratch);
-    if (pnDeleted)
-        *pnDeleted = nDeleted;
-    if (nOk && pr) {
+    ConvertDate(heading.szClosing, pClosing, CONVERT_STORED_TO_DISPLAY);
+    heading.szClosing[UNITS_DATE_CHARS] = 0;
+    TERMINOLOGY words;
+    GetTerminologyWords(&words);
+    std::snprintf(heading.szClient, sizeof heading.szClient, "%s", words.szClient);
+    pr->pfnHeading = StatisticsHeading;
+    pr->pContext = &heading;
+    STATSWALK walk {pr, CloseReportY(pr, -1, 0), FALSE, FALSE, std::string()};
+    int nOk = DeletePaidInvoices(pClosing, StatisticsLine, &walk, pnDeleted);
+    if (nOk) {
+        /* With the statistics only: the orphan records go, and their
+        ** number ends the report. */
         SHORT nOrphans = dbv_CleanUp();
         if (nOrphans < 0)
             nOk = 0;
         char sz[64];
         std::snprintf(sz, sizeof sz, CloseText(IDS_CLOSESTATS_ORPHANS).c_str(), nOrphans < 0 ? 0 : nOrphans);
-        y = CloseReportY(pr, y, 1);
-        CloseReportText(pr, REPORT_LEFT, y, sz, TA_LEFT);
+        walk.y = CloseReportY(pr, walk.y + (walk.bFolderStarted ? pr->h : 0), 1);
+        CloseReportText(pr, REPORT_LEFT, walk.y, sz, TA_LEFT);
     }
-    if (pr)
-        pr->pContext = nullptr;
+    pr->pContext = nullptr;
     return nOk;
 }
 

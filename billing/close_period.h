@@ -13,9 +13,9 @@
 */
 #pragma once
 
+#include "billing/close_records.h"
 #include "platform/wintypes.h"
 
-struct CLOSINGSETTINGS;
 struct CLOSEREPORT;
 
 /* Help context of the Close dialog. */
@@ -31,23 +31,6 @@ constexpr WORD CLOSE_LATEFEES = 16;
 /* Outputs of ReportClosePeriod. */
 constexpr int CLOSE_PRINT = 2;
 constexpr int CLOSE_NOOUTPUT = 3;
-
-/* The first day of the next month (nStep 1) or of the same month a year
-** later (any other step) of a stored date, written "%04d%02d%02d" with its
-** terminator into pszResult (9 bytes). */
-void IncrementDate(LPSTR pszResult, const char* pStored, int nStep);
-
-/* The year end after a year closing on pStored: the end of the same month
-** one year later, as a stored date (8 bytes, no terminator). */
-void NextYearEnd(char* pResult, const char* pStored);
-
-/* The first day of the month of a stored date (8 bytes, no terminator). */
-void FirstOfMonth(char* pResult, const char* pStored);
-
-/* Records a closing on the stored date in the closing settings: it becomes
-** the last period closed, and a closing on the year-end date moves the year
-** end on by a year. */
-void ApplyClosingDate(CLOSINGSETTINGS* pSettings, const char* pStored);
 
 /* Reads the closing settings, applies the closing date (display form) and
 ** updates the record. 1 when it was stored. */
