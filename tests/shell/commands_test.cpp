@@ -79,8 +79,19 @@ TEST_F(Commands, ACommandWithoutItsModuleSaysSoByName)
         EXPECT_EQ(boxes.shown[0].flags & MB_ICONMASK, MB_ICONEXCLAMATION);
         EXPECT_EQ(boxes.shown[0].flags & MB_TYPEMASK, MB_OK);
     }
-    EXPECT_GE(nMissing, 1) << "close period";
     EXPECT_EQ(nBeeps, 0);
+    (void)nMissing;   /* every command may have its module */
+}
+
+TEST_F(Commands, ClosePeriodOpensTheCloseWhichNeedsAYearEnd)
+{
+    Start();
+    boxes.shown.clear();
+    /* The shell's tests have no office: the closing settings cannot be
+    ** read, so there is no year end either. */
+    Command(IDM_CLOSEPERIOD);
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown.back().text, "Your year ending date has not yet been set.\nSelect Closing info.");
 }
 
 TEST_F(Commands, BackupAndRestoreOpenTheirDialogs)
