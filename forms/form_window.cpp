@@ -27,7 +27,7 @@
 #include "kit/private_messages.h"
 #include "kit/subclass.h"
 #include "kit/terminology.h"
-#include "kit/unavailable.h"
+#include "reports/work_form_reports.h"
 #include "masters/columns_dialog.h"
 #include "masters/master_window.h"
 #include "masters/projects.h"
@@ -919,7 +919,7 @@ void FormDLGCommand(HWND hDlg, WPARAM wParam, LPARAM lParam)
     case IDC_WORK_EXPENSE: OpenNewForm(hDlg, RQ_NEWEXPENSEFORM, IDC_WORK_EXPENSE); break;
     case IDC_WORK_FIXED: OpenNewForm(hDlg, RQ_NEWFIXEDFORM, IDC_WORK_FIXED); break;
     case IDOK: SubmitForms(hDlg); break;
-    case IDC_WORK_PRINT: ShowNotAvailable(GetParent(hDlg), "Printing the new forms"); break;
+    case IDC_WORK_PRINT: RunInputDetailReport(hDlg); break;
     case IDCANCEL: CloseDlgWindow(hDlg); break;
     case IDC_WORK_CLIENTS:
         if (wNotify == CBN_SELCHANGE)

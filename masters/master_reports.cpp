@@ -7,10 +7,18 @@
 #include "kit/dialog_window.h"
 #include "kit/unavailable.h"
 #include "reports/client_analysis_report.h"
+#include "reports/work_form_layout.h"
+#include "reports/work_form_reports.h"
 
 void RunMasterReport(HWND hwndOwner, SHORT nKind, UINT wCommand)
 {
     switch (wCommand) {
+    case IDM_WIPREPORT:
+        /* "&Form analysis..." by the window's own records. */
+        RunFormAnalysisReport(hwndOwner, nKind == DLGKIND_PROFESSIONAL ? GROUP_PROFESSIONAL
+                                         : nKind == DLGKIND_ACTIVITY   ? GROUP_ACTIVITY
+                                                                       : GROUP_CLIENT);
+        break;
     case IDM_CLIENTANALYSIS:
         if (nKind == DLGKIND_CLIENT) {
             RunClientAnalysisDialog(hwndOwner);
