@@ -188,6 +188,45 @@ TEST_F(CardinexReport, PrintsTheClientAnalysisOfAPeriodAsText)
     EXPECT_NE(r.out.find("--from is after --to"), std::string::npos) << r.out;
 }
 
+TEST_F(CardinexReport, PrintsTheWorkFormReportsAndLeavesNoAnalysisKeyBehind)
+{
+    ASSERT_EQ(WriteAndFree(ActivityBlock("Audit")), DBV_OK);
+    HLOCAL h = FormBlock(RQ_WIPTIMEFORM, "Harrow & Finch", "Lee", "Audit", "20240110", "Year end review.");
+    auto* t = reinterpret_cast<TIMEFORM*>(Lock(h) + REQMEMBER_RECORD);
+    t->lRate = 10000;
+    t->lHours = t->lBillableHours = 90;
+    Unlock(h);
+    ASSERT_EQ(WriteAndFree(h), DBV_OK);
+    ASSERT_EQ(WriteAndFree(FormBlock(RQ_NEWEXPENSEFORM, "Harrow & Finch", "Lee", "Audit", "20240111")), DBV_OK);
+    dbnEndRun();
+
+    ToolRun r = Report("form-analysis " + DataDir() +
+                       " --by activity --from 01/01/24 --to 20240131 --summary --text --today 03/04/24");
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::vector<std::string> lines = Lines(r.out);
+    for (const char* line : {
+             "                                                     Summary Form Analysis by Activity",
+             "                                                         From 01/01/24 To 01/31/24",
+             "    Audit                                                01:30            01:30        $ 150.00"
+             "            - 0 -            - 0 -",
+         })
+        EXPECT_TRUE(HasLine(lines, line)) << "missing: [" << line << "]\n" << r.out;
+    /* The keys it entered went with the transaction. */
+    ASSERT_EQ(dbv_Open(SLOT_WIP), DBV_OK);
+    SHORT dbn = -1;
+    TASK* pTask = dbv_EngineTask(SLOT_WIP, &dbn);
+    EXPECT_EQ(EngineFirstKey(KEY_TIME_ACT_CLIENT, pTask, dbn), ENGINE_S_NOTFOUND);
+    dbnEndRun();
+
+    r = Report("work-in-process " + DataDir() + " --sort activity --text");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("Itemized Work In Process"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Year end review."), std::string::npos) << r.out;
+    r = Report("input-detail " + DataDir() + " --summary --text");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("Summary Input Detail"), std::string::npos) << r.out;
+}
+
 TEST_F(CardinexReport, RefusesBadCommandLinesAndOfficesItCannotRead)
 {
     WriteDraft();
@@ -209,6 +248,13 @@ TEST_F(CardinexReport, RefusesBadCommandLinesAndOfficesItCannotRead)
         {"invoice " + dir + " 00001042 --text --pdf x.pdf", 2, "either --pdf FILE or --text"},
         {"invoice " + dir + " 00001042 --text --today 13/45/24", 2, "13/45/24 is not a date"},
         {"invoice " + dir + " 00001042 --text --margins 2", 2, "does not take --margins"},
+        {"form-analysis " + dir + " --by matter --text", 2, "--by: matter is none of client, professional"},
+        {"form-analysis " + dir + " --by client --then client --text", 2, "another grouping"},
+        {"form-analysis " + dir + " --from 02/01/24 --to 01/01/24 --text", 2, "ends before it begins"},
+        {"form-analysis " + dir + " --text --from", 2, "--from needs a value"},
+        {"form-analysis " + dir + " --text --to yesterday", 2, "--to: yesterday is not a date"},
+        {"work-in-process " + dir + " --active --text", 2, "does not take --active"},
+        {"input-detail " + dir + " --sort size --text", 2, "--sort: size is none of"},
     };
     for (const auto& c : cases) {
         ToolRun r = Report(c.args);

@@ -55,7 +55,7 @@ int FindInvoice(const char* pszNumber, FOUND* pFound)
     if (!pTask)
         return -1;
     char achWanted[8] = {};
-    std::strncpy(achWanted, pszNumber, 8);
+    std::memcpy(achWanted, pszNumber, strnlen(pszNumber, sizeof achWanted));
     int n = 0;
     SHORT st;
     for (st = EngineFirstOfType(RT_INVOICE, pTask, dbn); st == ENGINE_S_OKAY;

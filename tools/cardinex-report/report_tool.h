@@ -81,3 +81,6 @@ void ToolTerminology(LPSTR pszClient, LPSTR pszProfessional, LPSTR pszActivity, 
 
 int ToolInvoice(HDC hic, int argc, char** argv, TOOLPAGES* pPages);
 int ToolClientAnalysis(HDC hic, int argc, char** argv, TOOLPAGES* pPages);
+int ToolFormAnalysis(HDC hic, int argc, char** argv, TOOLPAGES* pPages);
+int ToolWorkInProcess(HDC hic, int argc, char** argv, TOOLPAGES* pPages);
+int ToolInputDetail(HDC hic, int argc, char** argv, TOOLPAGES* pPages);

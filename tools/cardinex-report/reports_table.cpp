@@ -14,6 +14,20 @@ const TOOLREPORT aToolReports[] = {
     {"client-analysis", "[--from DATE] [--to DATE] [--all | --active] [--year-end]",
      "the period- and year-to-date figures of every client (--all) or the active ones",
      ToolClientAnalysis},
+    {"form-analysis",
+     "[--by client|professional|activity] [--then GROUPING] [--from DATE] [--to DATE]\n"
+     "      [--summary|--itemized] [--all|--active]",
+     "the work forms whose from date lies in the period (default today), grouped by --by (client) and"
+     " ordered by --then; itemized and active items unless told",
+     ToolFormAnalysis},
+    {"work-in-process", "[--summary|--itemized] [--sort SORT]",
+     "the forms of the Work Forms drawer, client by client, in the drawer's order (--sort professional,"
+     " activity, project, from-date, to-date, form-type, taxable or none)",
+     ToolWorkInProcess},
+    {"input-detail", "[--summary|--itemized] [--sort SORT]",
+     "the new forms waiting in the work form window, grouped as --sort client, professional or activity"
+     " groups them (other sorts: each form under its client)",
+     ToolInputDetail},
 };
 
 const int nToolReports = static_cast<int>(sizeof aToolReports / sizeof aToolReports[0]);
