@@ -24,6 +24,7 @@
 #include "kit/unavailable.h"
 #include "masters/columns_dialog.h"
 #include "masters/prompts.h"
+#include "reports/work_form_reports.h"
 #include "platform/controls.h"
 #include "platform/cursor.h"
 #include "platform/memory.h"
@@ -260,12 +261,11 @@ void CountInProcess(HWND hwndDrawer, const FRONT& f)
     ShowCount(hwndDrawer, LT_WIPFORMS, ListHasSelection(f.hwndList) ? 1 : 0);
 }
 
-/* Work in process: the report runs on the front folder's selection. */
+/* Work in process: the report runs on the front folder's selection, which
+** its dialog records through the folder window and forgets again. */
 void WorkInProcessReport(HWND hwndDrawer)
 {
-    FrontSelections(hwndDrawer, TRUE);
-    ShowNotAvailable(hwndDrawer, "The work in process report");
-    FrontSelections(hwndDrawer, FALSE);
+    RunWorkInProcessReport(hwndDrawer);
 }
 
 /* A new work form, as the launch pad's first item starts it. */
