@@ -2,21 +2,19 @@
 ** The program cardinex: starts the window system, registers the
 ** application's resources and runs WinMain.
 */
+#include "billing/billing_window.h"
 #include "kit/commands.h"
 #include "kit/globals.h"
 #include "kit/mdichild.h"
 #include "kit/private_messages.h"
 #include "masters/logon.h"
-#include "navigators/folders.h"
 #include "platform/message_box.h"
-#include "platform/metrics.h"
 #include "platform/loop.h"
 #include "platform/print.h"
 #include "platform/strings.h"
 #include "platform/timer.h"
 #include "platform/window.h"
 #include "resources/app.h"
-#include "resources/ids/app.h"
 #include "shell/pending.h"
 #include "shell/toolbar.h"
 #include "shell/winmain.h"
@@ -98,34 +96,19 @@ static const BENCHSTEP aBenchSteps[] = {
 };
 
 /* CARDINEX_BENCH_DRAWER=KIND (for timing a drawer: 0 Work Forms, 1 Paid,
-** 2 Unpaid Invoices): as above, with one step: the folder window of that
-** drawer opened in a window of its own, timed until its first paint is
-** done. */
-static WORD wBenchDrawerKind = FOLDERKIND_WORKFORMS;
-static LRESULT BENCHDRAWERPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (msg == FOLDERWND_QUERYKIND)
-        return wBenchDrawerKind;
-    return DefWindowProc(hwnd, msg, wParam, lParam);
-}
+** 2 Unpaid Invoices): as above, then the launch pad's Files command, and
+** the drawer opened as its front in the cabinet opens it, timed until the
+** paint after it is done. */
+static WORD wBenchDrawer = DRAWERNO_WORKFORMS;
+static void BenchOpenBilling() { SendMessage(hwndFrame, WM_COMMAND, IDM_TOOLBARITEM0 + TOOLBAR_FILES, 0); }
 static void BenchOpenDrawer()
 {
-    WNDCLASS wc = {};
-    wc.lpfnWndProc = BENCHDRAWERPROC;
-    wc.hInstance = hInst;
-    wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = "BENCHDRAWER";
-    RegisterClass(&wc);
-    HWND hwnd = CreateWindow("BENCHDRAWER", "Drawer", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 560, 440, 0, 0,
-                             hInst, nullptr);
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    char szClass[8] = {};
-    LoadString(hInst, IDS_FOLDERCLASS, szClass, sizeof szClass);
-    CreateWindow(szClass, "", WS_CHILD | WS_VISIBLE, 0, 0, rc.right, rc.bottom, hwnd,
-                 static_cast<HMENU>(FOLDERWND_CHILDID), hInst, nullptr);
+    if (HWND hwndBilling = GetActiveMDIChild())
+        SendMessage(hwndBilling, WM_COMMAND, IDC_CABINET,
+                    MAKELPARAM(GetDlgItem(hwndBilling, IDC_CABINET), wBenchDrawer));
 }
 static const BENCHSTEP aDrawerSteps[] = {
+    {nullptr, BenchOpenBilling},
     {"drawer-open", BenchOpenDrawer},
 };
 
@@ -186,7 +169,8 @@ int main(int argc, char** argv)
         SetLogonProc(LogonThenBench);
     }
     if (const char* q = std::getenv("CARDINEX_BENCH_DRAWER"); q && *q >= '0' && *q <= '2') {
-        wBenchDrawerKind = static_cast<WORD>(*q - '0');
+        static const WORD aDrawerOfKind[3] = {DRAWERNO_WORKFORMS, DRAWERNO_PAID, DRAWERNO_UNPAID};
+        wBenchDrawer = aDrawerOfKind[*q - '0'];
         pBenchSteps = aDrawerSteps;
         nBenchSteps = static_cast<int>(sizeof aDrawerSteps / sizeof aDrawerSteps[0]);
         SetLogonProc(LogonThenBench);

@@ -1,8 +1,9 @@
 /*
 ** Benchmark of the Work Forms drawer on the large office (cardinex-db
-** generate, 20,000 clients with work in process):
-**   drawer-open-20k  the drawer's folder window opened on its folder list
-**                    until its first folder is painted, the program run as
+** generate, 20,000 clients):
+**   drawer-open-20k  the drawer window opened from the cabinet of the billing
+**                    window (already open) until its folder window's first
+**                    paint is done, the program run as
 **                    a process offscreen with CARDINEX_BENCH_DRAWER
 **                    (shell/main.cpp), which times inside the program;
 **                    against raw SQLite scanning the folder names in key
