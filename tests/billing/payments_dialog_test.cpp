@@ -251,7 +251,11 @@ TEST_F(PaymentDialogTest, ASelectionTheCommandRefusesEndsTheDialog)
     } cases[] = {
         {PAYCMD_PAYMENT, {{"00000001", 100}, {"Credit", 0, 0, 500}},
          "Cannot select credits and invoices.\nUse apply credit option."},
+        {PAYCMD_PAYMENT, {{"Credit", 0, 0, 500}, {"M1", -500}}, "Cannot select both credit memo and credit."},
+        {PAYCMD_PAYMENT, {{"M1", -500}, {"M2", -100}}, "Cannot select more than one credit memo."},
         {PAYCMD_WRITEOFF, {{"00000001", 100}, {"M1", -500}}, "Cannot write-off credits."},
+        {PAYCMD_CREDIT, {{"00000001", 100}, {"00000002", 100}, {"Credit", 0, 0, 500}},
+         "A single invoice must be selected."},
         {PAYCMD_CREDIT, {{"00000001", 100}}, "In addition to an invoice, a credit or\ncredit memo must be selected."},
     };
     for (const Case& c : cases) {
