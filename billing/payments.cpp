@@ -338,8 +338,10 @@ void ReverseMarkedPayments(HWND hwndOwner)
         }
         LocalFree(h);
     }
-    if (!addresses.empty())
-        ReversePaidInvoices(addresses.data(), static_cast<int>(addresses.size()));
+    SHORT st = addresses.empty() ? DBV_OK : ReversePaidInvoices(addresses.data(), static_cast<int>(addresses.size()));
+    /* The data store has said why for a full disk or a failure of its own. */
+    if (st != DBV_OK && st != DBV_NOROOM && st != DBV_FAILED)
+        BillingWarn(hwndOwner, IDS_PAY_NOTAPPLIED);
     SetCursor(hcurOld ? hcurOld : LoadCursor(0, IDC_ARROW));
 }
 

@@ -49,8 +49,8 @@ HGLOBAL ReadPaymentEntries(LONG nFolder, BOOL bWriteOff, int* pnEntries);
 ** Pass 2 writes nothing: it shows the refusal, or asks about an
 ** overpayment, and answers 1 to go on or 0 to stop. Pass 1 applies, as one
 ** group of the data store, and answers 1 when it was applied, 0 when it
-** was refused or a step failed (the data store's message shown; nothing
-** written). *pbFolderRemoved (may be nullptr) is set when the client's
+** was refused or a step failed (nothing written; the data store's message
+** shown, or IDS_PAY_NOTAPPLIED when a record it needs was not found). *pbFolderRemoved (may be nullptr) is set when the client's
 ** last unpaid entry left and the folder was removed.
 */
 int PaymentStoreRecords(HWND hwndOwner, const PAYMENTREQUEST* pRequest, int nPass, BOOL* pbFolderRemoved);

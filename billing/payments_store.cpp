@@ -212,6 +212,15 @@ void AnnounceApplied(LONG nFolder, BOOL bFolderRemoved)
     dbv_InformRegisteredWindows(LT_PAIDINVOICES, 0);
 }
 
+/* After a failed step: the data store has shown its message for a full
+** disk or a failure of its own, but not for a record it did not find;
+** then the user is told that nothing was recorded. */
+void ReportFailure(HWND hwndOwner, SHORT st)
+{
+    if (st != DBV_OK && st != DBV_NOROOM && st != DBV_FAILED && st != DBV_LIMIT)
+        BillingWarn(hwndOwner, IDS_PAY_NOTAPPLIED);
+}
+
 /* Shows the refusal of the check, or asks about the overpayment; 1 to go on. */
 int AnswerCheck(HWND hwndOwner, UINT idRefusal, LONG lLeft)
 {
@@ -360,6 +369,7 @@ int PaymentStoreRecords(HWND hwndOwner, const PAYMENTREQUEST* pRequest, int nPas
         SHORT end = dbv_EndBulk(st == DBV_OK);
         if (st == DBV_OK)
             st = end;
+        ReportFailure(hwndOwner, st);
     }
     if (hEntries)
         GlobalFree(hEntries);
@@ -425,6 +435,7 @@ int CreditStoreRecords(HWND hwndOwner, LONG nFolder, const char* pPayday, BOOL b
         SHORT end = dbv_EndBulk(st == DBV_OK);
         if (st == DBV_OK)
             st = end;
+        ReportFailure(hwndOwner, st);
     }
     GlobalUnlock(hEntries);
     GlobalFree(hEntries);

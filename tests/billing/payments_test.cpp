@@ -287,6 +287,19 @@ TEST_F(PaymentsTest, AReversalBringsPaidInvoicesBackWithEverythingDue)
     EXPECT_GE(FolderOf(kClient), 0);
 }
 
+TEST_F(PaymentsTest, AnInvoiceThatCannotMoveLeavesThePaymentUnwritten)
+{
+    /* A folder whose client record is gone: its paid folder cannot take
+    ** the client's colour, so the paid invoice could not move. */
+    LONG a = AddInvoice("Ghost", {"00000002", 1000});
+    Mark("Ghost", {a});
+    std::string before = Snapshot();
+    TakeBoxes();
+    EXPECT_EQ(Pay(Request("Ghost", 1000)), 0);
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{"Nothing was recorded: a record this needs could not be found."});
+    EXPECT_EQ(Snapshot(), before) << "no payment without its move";
+}
+
 TEST_F(PaymentsTest, AFullDiskLeavesEveryInvoiceAsItWas)
 {
     /* Enough invoices that their payments need pages the disk does not have. */
