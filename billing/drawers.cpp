@@ -12,6 +12,7 @@
 #include "archive/export.h"
 #include "billing/drawer_records.h"
 #include "billing/invoice.h"
+#include "billing/late_fees.h"
 #include "billing/open_invoice.h"
 #include "billing/payments.h"
 #include "forms/form_dialogs.h"
@@ -296,7 +297,7 @@ void InvoiceDrawerCommand(HWND hwndDrawer, const DRAWERKIND* k, WPARAM wCommand)
         return;
     case IDM_LATEFEES:
         if (bUnpaid)
-            ShowNotAvailable(hwndDrawer, "Late fees");
+            AssessLateFeesCommand(hwndDrawer);
         return;
     case IDM_REVERSEPAYMENTS:
         if (!bUnpaid)
