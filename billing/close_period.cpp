@@ -22,6 +22,7 @@
 #include "platform/message_box.h"
 #include "platform/strings.h"
 #include "platform/window.h"
+#include "reports/client_analysis_report.h"
 #include "reports/print.h"
 #include "reports/report_dialog.h"
 #include "resources/ids/app.h"
@@ -161,6 +162,22 @@ int ReportClosePeriod(HWND hwnd, int nOutput, const char* pClosing, LONG* pnDele
 
 /* ---- The closing steps ------------------------------------------------------ */
 
+/* TRUE when the closing date (stored) is the year-end date. */
+static BOOL IsYearClosing(const char* pClosing)
+{
+    SHORT rc;
+    BOOL bYear = FALSE;
+    if (HLOCAL h = ReadSettingsRecord(RQ_CLOSINGSETTINGS, sizeof(CLOSINGSETTINGS), &rc)) {
+        if (rc == DBV_OK) {
+            bYear = std::memcmp(static_cast<CLOSINGSETTINGS*>(SettingsRecordOf(LocalLock(h)))->achYearEnd, pClosing,
+                                DATE_LEN) == 0;
+            LocalUnlock(h);
+        }
+        FreeSettingsRecord(h);
+    }
+    return bYear;
+}
+
 /* Lets the window repaint between two reports. */
 static void Repaint(HWND hwnd)
 {
@@ -182,7 +199,14 @@ int CloseThePeriod(HWND hwnd, LPCSTR pszClosing, WORD wBits)
     /* 2. The period: the first of the closing month to the closing date. */
     char achFrom[DATE_LEN];
     FirstOfMonth(achFrom, achClosing);
-    (void)achFrom;
+    /* 5. The client analysis in its closing mode rolls the period's figures
+    ** into the client records (at a year end clearing the year to date),
+    ** printed or not; a roll-over that fails fails the close. */
+    int nAnalysis = ReportClientAnalysis(hwnd, (wBits & CLOSE_CLIENTANALYSIS) ? REPORT_PRINT : REPORT_COMPUTEONLY, TRUE,
+                                         TRUE, achFrom, achClosing, IsYearClosing(achClosing));
+    Repaint(hwnd);
+    if (!nAnalysis)
+        return 0;
     /* 6. The paid invoices of the period go. */
     int nOk = ReportClosePeriod(hwnd, (wBits & CLOSE_STATISTICS) ? CLOSE_PRINT : CLOSE_NOOUTPUT, achClosing, nullptr);
     Repaint(hwnd);

@@ -218,6 +218,17 @@ CLOSINGSETTINGS CloseTest::ReadClosing()
     return c;
 }
 
+double CloseTest::ClosedCharges(const char* client)
+{
+    HLOCAL h = ClientBlock(client);
+    double d = -1;
+    if (dbv_Read(h) == DBV_OK)
+        std::memcpy(&d, Lock(h) + REQPLAIN_RECORD + offsetof(CLIENT, dClosedCharges), sizeof d);
+    Unlock(h);
+    Free(h);
+    return d;
+}
+
 void CloseTest::Company(const char* name)
 {
     COMPANYPROFILE co {};

@@ -37,6 +37,8 @@ protected:
     void InvoiceSettings(SHORT nGraceDays, LONG lAnnualThousandths);
     void Closing(const char* yearEnd, const char* lastClosed, const char* lateFeesAssessed);
     CLOSINGSETTINGS ReadClosing();
+    /* The charges a client's record carries over from closed periods. */
+    double ClosedCharges(const char* client);
     void Company(const char* name);
 
     /* Rows of the office file: a count of a query. */

@@ -1,7 +1,8 @@
 /*
 ** Closing a period: the date steps (month and year ends, leap years, any
-** fiscal year end, the 2079 edge), the deletion of the paid invoices of the
-** period with everything attached and of the folders that empty, the
+** fiscal year end, the 2079 edge), the roll-over of the client figures, the
+** deletion of the paid invoices of the period with everything attached and
+** of the folders that empty, the
 ** closing statistics and the orphan clean-up, the recording of the close,
 ** the dialogs with real keys (no year end, Cancel at the backup and at the
 ** verification, no printer, late fees assessed this month), and the close
@@ -210,6 +211,7 @@ TEST_F(ClosePeriod, ACloseAssessesRollsBackOnAFullDiskAndRecordsTheDate)
     EngineSetMaxPageCount(0, task, dbn);
     dbv_Close(SLOT_PAID);
     EXPECT_EQ(PaidInvoices(), 4);
+    EXPECT_EQ(ClosedCharges("Abbot Mills"), 0.0) << "no roll-over without the deletions";
     EXPECT_TRUE(LateFeeInvoices().empty());
     EXPECT_EQ(std::string(ReadClosing().achLastClosed, 8), "20260228");
     EXPECT_EQ(Problems(), std::vector<std::string> {});
@@ -227,6 +229,10 @@ TEST_F(ClosePeriod, ACloseAssessesRollsBackOnAFullDiskAndRecordsTheDate)
     EXPECT_EQ(fees[0].amount, 1500);
     EXPECT_EQ(fees[0].date, "20260331");
     EXPECT_EQ(PaidInvoices(), 1);
+    /* The roll-over carries the deleted invoices' charges in the clients'
+    ** records. */
+    EXPECT_EQ(ClosedCharges("Abbot Mills"), 500.0);
+    EXPECT_EQ(ClosedCharges("Baker & Sons"), 1000.0);
     CLOSINGSETTINGS c = ReadClosing();
     EXPECT_EQ(std::string(c.achLastClosed, 8), "20260331");
     EXPECT_EQ(std::string(c.achYearEnd, 8), "20261231");
@@ -420,13 +426,16 @@ TEST_F(ClosePeriod, KilledAtAnyMomentTheOfficeIsBeforeOrAfterTheClose)
         ASSERT_EQ(Problems(), std::vector<std::string> {}) << "after kill " << k;
         int nPaid = PaidInvoices();
         std::string closed(ReadClosing().achLastClosed, 8);
+        double carried = ClosedCharges("Kill client 07");
         dbnEndRun();
         if (nPaid == nBefore) {
             EXPECT_EQ(closed, "20260228") << "kill " << k;
+            EXPECT_EQ(carried, 0.0) << "kill " << k;
             nSeenBefore++;
         } else {
             EXPECT_EQ(nPaid, nAfter) << "kill " << k;
             EXPECT_EQ(closed, "20260331") << "kill " << k;
+            EXPECT_EQ(carried, 1000.0) << "kill " << k << ": the two March invoices rolled over";
             nSeenAfter++;
         }
         for (auto& f : fs::directory_iterator(data))
