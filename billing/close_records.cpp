@@ -201,7 +201,8 @@ int DeletePaidInvoices(const char* pClosing, CLOSEWALKPROC pfnWalk, void* pConte
                 continue;
             if (pfnWalk)
                 pfnWalk(pContext, names[i].c_str(), m.achNumber, m.achPaidDate);
-            if (dbnDeleteInvoice(m.lAddress, SLOT_PAID, hScratch) != DBV_OK) {
+            SHORT rc = dbnDeleteInvoice(m.lAddress, SLOT_PAID, hScratch);
+            if (rc != DBV_OK && rc != DBV_LIMIT) {
                 nOk = 0;
                 break;
             }

@@ -333,8 +333,19 @@ SHORT dbnDeleteInvoice(LONG invoiceAddress, SHORT slot, HLOCAL hBlock)
     if (st != S_OKAY)
         return dbnStatusTranslation(st);
     SHORT db = dbnSlot[slot].dbnDataBase;
+    /* A key list that reached its limit (10) is a success that the data
+    ** store has told once: the deletion goes on and reports it at the end,
+    ** rather than stopping with the invoice half deleted. */
+    bool limitSeen = false;
+    auto done = [&limitSeen](SHORT r) {
+        if (r == DBV_LIMIT) {
+            limitSeen = true;
+            return DBV_OK;
+        }
+        return r;
+    };
     /* 1. The payments. */
-    SHORT result = dbnStatusTranslation(unlinkAllMembers(db, SET_FM_PAYMENTS, invoiceAddress));
+    SHORT result = done(dbnStatusTranslation(unlinkAllMembers(db, SET_FM_PAYMENTS, invoiceAddress)));
     /* 2. Each item with its forms. */
     while (result == DBV_OK) {
         st = EngineSetOwner(SET_FM_INVOICEITEMS, invoiceAddress, &CurrTask, db);
@@ -356,7 +367,7 @@ SHORT dbnDeleteInvoice(LONG invoiceAddress, SHORT slot, HLOCAL hBlock)
                 st = S_INVALIDREQUEST;
             if (st != S_OKAY)
                 break;
-            result = deleteMember(hBlock, formCode(type, true), form);
+            result = done(deleteMember(hBlock, formCode(type, true), form));
             if (result != DBV_OK)
                 break;   /* it would come first again: end the walk */
             st = EngineSetOwner(SET_FM_ITEMFORMS, item, &CurrTask, db);
@@ -364,17 +375,17 @@ SHORT dbnDeleteInvoice(LONG invoiceAddress, SHORT slot, HLOCAL hBlock)
         if (result != DBV_OK)
             break;
         if (st != S_EOS) {
-            result = dbnStatusTranslation(st);
+            result = done(dbnStatusTranslation(st));
             break;
         }
-        result = deleteMember(hBlock, RQ_INVOICEITEM, item);
+        result = done(deleteMember(hBlock, RQ_INVOICEITEM, item));
     }
     if (result == DBV_OK && st != S_EOS && st != S_OKAY)
-        result = dbnStatusTranslation(st);
+        result = done(dbnStatusTranslation(st));
     /* 3. The invoice itself. */
     if (result == DBV_OK)
-        result = deleteMember(hBlock, RQ_PAIDINVOICE, invoiceAddress);
+        result = done(deleteMember(hBlock, RQ_PAIDINVOICE, invoiceAddress));
     if (opened)
         dbnCloseOnDemand(slot);
-    return result;
+    return result == DBV_OK && limitSeen ? DBV_LIMIT : result;
 }

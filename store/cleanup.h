@@ -25,7 +25,9 @@ SHORT dbv_ReverseMove(LONG itemAddress, SHORT mode);
 SHORT dbv_ReversePayments(HLOCAL hInvoiceBlock);
 
 /* Deletes a paid invoice with its payments, items, their forms and every
-** comment line; hBlock is scratch (a zero-filled member block). Returns 0,
-** or the result of the step that could not be done (the walk ends there). */
+** comment line; hBlock is scratch (a zero-filled member block). Returns 0
+** (10 when a key list reached its limit meanwhile: the invoice is still
+** deleted whole), or the result of the step that could not be done (the
+** walk ends there). */
 SHORT dbnDeleteInvoice(LONG invoiceAddress, SHORT slot, HLOCAL hBlock);
 
