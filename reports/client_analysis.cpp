@@ -201,6 +201,9 @@ SHORT ClientRecord(LPCSTR pszClient, CLIENT* pClient, BOOL bWrite)
         std::strncpy(reinterpret_cast<char*>(b + REQPLAIN_RECORD), pszClient, NAMEKEY_LEN - 1);
     LocalUnlock(h);
     SHORT rc = bWrite ? dbv_Update(h) : dbv_Read(h);
+    /* 10: read, and a key list reached its limit meanwhile (told once). */
+    if (rc == DBV_LIMIT)
+        rc = DBV_OK;
     if (!bWrite && rc == DBV_OK)
         std::memcpy(pClient, static_cast<BYTE*>(LocalLock(h)) + REQPLAIN_RECORD, sizeof *pClient);
     LocalUnlock(h);
