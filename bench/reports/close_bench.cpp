@@ -1,8 +1,9 @@
 /*
 ** Benchmark of the period close:
-**   close-period-large  a month's close on the large office (the deletion
-**                       and the recording of the closing date, without its
-**                       optional reports), at the month
+**   close-period-large  a month's close on the large office (the roll-over
+**                       of the client figures, the deletion and the
+**                       recording of the closing date, without its optional
+**                       reports), at the month
 **                       end by which a tenth of its paid invoices were
 **                       paid, so that the close deletes them with their
 **                       items, work forms, payments and comments and the
@@ -14,6 +15,8 @@
 ** WORKDIR, once for each side, and left as it was.
 */
 #include "billing/close_records.h"
+#include "reports/client_analysis.h"
+#include "reports/report_dialog.h"
 #include "platform/memory.h"
 #include "resources/app.h"
 #include "store/access.h"
@@ -214,11 +217,26 @@ int main(int argc, char** argv)
     char display[9];
     std::snprintf(display, sizeof display, "%.2s/%.2s/%.2s", date.c_str() + 4, date.c_str() + 6, date.c_str() + 2);
     /* The close's steps as the program runs them without its reports: one
-    ** group, the deletions, the closing date, the commit. */
+    ** group, the roll-over of the client figures (the client analysis in
+    ** its closing mode, computing only), the deletions, the closing date,
+    ** the commit. */
+    CLIENTANALYSISRUN run {};
+    std::memcpy(run.achFrom, date.c_str(), 6);
+    std::memcpy(run.achFrom + 6, "01", 2);
+    std::memcpy(run.achTo, date.c_str(), 8);
+    run.bInclusion = REPORTFLAG_ACTIVE;
+    run.bUpdate = TRUE;
+    std::strcpy(run.szClientWord, "Client");
+    CLIENTANALYSISRESULT result {};
     auto t0 = Clock::now();
     int nClosed = 0;
+    Clock::time_point tRolled = t0, tDeleted = t0;
     if (dbv_BeginBulk(LN_NOTIFYOFF)) {
-        nClosed = DeletePaidInvoices(date.c_str(), nullptr, nullptr, nullptr) && RecordClosingDate(date.c_str());
+        nClosed = RunClientAnalysis(0, &run, &result);
+        tRolled = Clock::now();
+        nClosed = nClosed && DeletePaidInvoices(date.c_str(), nullptr, nullptr, nullptr);
+        tDeleted = Clock::now();
+        nClosed = nClosed && RecordClosingDate(date.c_str());
         if (dbv_EndBulk(nClosed) != DBV_OK)
             nClosed = 0;
     }
@@ -234,8 +252,12 @@ int main(int argc, char** argv)
     std::printf("close-period-large paid invoices: %ld\n", nPaid);
     std::printf("close-period-large invoices deleted: %ld (closing date %s)\n", nInvoices, display);
     std::printf("close-period-large records deleted: %ld\n", nRecords);
+    double deletion = seconds(tRolled, tDeleted) + seconds(tDeleted, t1);
     std::printf("close-period-large: %.2f s\n", program);
-    std::printf("close-period-large raw: %.2f s\n", raw);
+    std::printf("close-period-large roll-over: %.2f s (%d clients)\n", seconds(t0, tRolled), result.nClients);
+    std::printf("close-period-large deletion and commit: %.2f s\n", deletion);
+    std::printf("close-period-large raw deletion: %.2f s\n", raw);
     std::printf("close-period-large ratio: %.2f\n", raw > 0 ? program / raw : 0.0);
+    std::printf("close-period-large deletion ratio: %.2f\n", raw > 0 ? deletion / raw : 0.0);
     return 0;
 }
