@@ -7,6 +7,7 @@
 #include "kit/dialog_window.h"
 #include "kit/unavailable.h"
 #include "reports/client_analysis_report.h"
+#include "reports/mailing_labels_report.h"
 #include "reports/work_form_layout.h"
 #include "reports/work_form_reports.h"
 
@@ -22,6 +23,13 @@ void RunMasterReport(HWND hwndOwner, SHORT nKind, UINT wCommand)
     case IDM_CLIENTANALYSIS:
         if (nKind == DLGKIND_CLIENT) {
             RunClientAnalysisDialog(hwndOwner);
+            break;
+        }
+        ShowNotAvailable(hwndOwner, "This report");
+        break;
+    case IDM_MAILINGLABELS:
+        if (nKind == DLGKIND_CLIENT || nKind == DLGKIND_PROFESSIONAL) {
+            RunMailingLabelsDialog(hwndOwner, nKind == DLGKIND_CLIENT ? LABELS_CLIENTS : LABELS_PROFESSIONALS);
             break;
         }
         ShowNotAvailable(hwndOwner, "This report");
