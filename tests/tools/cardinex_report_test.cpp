@@ -227,6 +227,24 @@ TEST_F(CardinexReport, PrintsTheWorkFormReportsAndLeavesNoAnalysisKeyBehind)
     EXPECT_NE(r.out.find("Summary Input Detail"), std::string::npos) << r.out;
 }
 
+TEST_F(CardinexReport, PrintsTheMailingLabelsWithTheStoredOptions)
+{
+    ToolRun r = Report("mailing-labels " + DataDir() + " --text");
+    EXPECT_EQ(r.code, 1) << "no label options yet\n" << r.out;
+    LABELOPTIONS o {};
+    o.bFlags = 0x01 | 0x20;   /* selected items, left: the tool prints them all */
+    o.nAcross = 3;
+    o.nDown = 10;
+    o.lHeight = o.lWidth = o.lLeftMargin = o.lTopMargin = o.lHorizontalGap = o.lVerticalGap = -100;
+    WritePlain(RQ_LABELOPTIONS, &o, sizeof o);
+    r = Report("mailing-labels " + DataDir() + " --text");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("Harrow & Finch"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("400 Elm Avenue"), std::string::npos) << r.out;
+    r = Report("mailing-labels " + DataDir() + " --text --sideways");
+    EXPECT_EQ(r.code, 2) << r.out;
+}
+
 TEST_F(CardinexReport, RefusesBadCommandLinesAndOfficesItCannotRead)
 {
     WriteDraft();

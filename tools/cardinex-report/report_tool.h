@@ -84,3 +84,4 @@ int ToolClientAnalysis(HDC hic, int argc, char** argv, TOOLPAGES* pPages);
 int ToolFormAnalysis(HDC hic, int argc, char** argv, TOOLPAGES* pPages);
 int ToolWorkInProcess(HDC hic, int argc, char** argv, TOOLPAGES* pPages);
 int ToolInputDetail(HDC hic, int argc, char** argv, TOOLPAGES* pPages);
+int ToolMailingLabels(HDC hic, int argc, char** argv, TOOLPAGES* pPages);

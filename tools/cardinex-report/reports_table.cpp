@@ -28,6 +28,8 @@ const TOOLREPORT aToolReports[] = {
      "the new forms waiting in the work form window, grouped as --sort client, professional or activity"
      " groups them (other sorts: each form under its client)",
      ToolInputDetail},
+    {"mailing-labels", "[--clients | --professionals]",
+     "the address labels of every client or professional, on the office's label sheet", ToolMailingLabels},
 };
 
 const int nToolReports = static_cast<int>(sizeof aToolReports / sizeof aToolReports[0]);
