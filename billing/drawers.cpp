@@ -10,6 +10,7 @@
 #include "billing/drawers.h"
 
 #include "archive/export.h"
+#include "billing/auto_invoice.h"
 #include "billing/drawer_records.h"
 #include "billing/invoice.h"
 #include "billing/late_fees.h"
@@ -353,7 +354,7 @@ void WipsCommand(HWND hwndDrawer, WPARAM wCommand)
         MakeInvoice(hwndDrawer);
         return;
     case IDM_AUTOINVOICE:
-        ShowNotAvailable(hwndDrawer, "Automatic invoicing");
+        RunAutoInvoiceDialog(hwndDrawer);
         return;
     case IDM_COLUMNS:
         ColumnsCommand(hwndDrawer, k);

@@ -3,7 +3,11 @@
 ** real keys and clicks: the fields and their checks, the colour swatches,
 ** the groups chosen, Cancel before and during a run.
 */
+#include "tests/billing/drawers_fixture.h"
 #include "tests/billing/invoice_fixture.h"
+
+#include "billing/billing_window.h"
+#include "kit/commands.h"
 
 #include "billing/auto_invoice.h"
 #include "billing/billing_profile.h"
@@ -294,6 +298,34 @@ TEST_F(AutoInvoiceWindow, DraftsArePrintedOneForEachInvoiceAndTheInvoicesStayInP
     EXPECT_EQ(FolderFlagsOf("Able"), FOLDER_INPROCESS);
     EXPECT_EQ(LONG {ReadInvoiceInProcess("Able").rec.lAmount}, 6000 + 6100);
     EXPECT_EQ(CountRecords(DB_FM, RT_INVOICEITEM), 3);
+    EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{});
+}
+
+/* Command 110 of the Work Forms drawer. */
+using AutoInvoiceFromDrawer = DrawerWindowTest;
+
+TEST_F(AutoInvoiceFromDrawer, TheDrawersCommandInvoicesAndTheFrontFolderShowsInProcess)
+{
+    FileForms(2);
+    OpenBilling();
+    HWND hwndDrawer = OpenDrawer(DRAWERNO_WORKFORMS);
+    ASSERT_TRUE(hwndDrawer);
+    ArmScript({
+        [](HWND) { PressKeyText(GetFocus(), 'I', "i", RAW_ALT); },
+        [](HWND hDlg) {
+            EXPECT_EQ(IsDlgButtonChecked(hDlg, IDC_AUTOINV_ALLGROUPS), BST_CHECKED);
+            PressKey(GetFocus(), VK_RETURN);
+        },
+    });
+    Command(IDM_AUTOINVOICE);
+    Drain();
+    EXPECT_EQ(StepsLeft(), 0u);
+    STOREDINVOICE s = ReadInvoiceInProcess();
+    EXPECT_TRUE(s.bFound);
+    EXPECT_EQ(ItemDescriptions().size(), 2u);
+    EXPECT_EQ(FolderFlagsOf(), FOLDER_INPROCESS);
+    EXPECT_TRUE(FormsOf(kClient).empty());
+    Shot("auto-invoice-drawer.png");
     EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{});
 }
 
