@@ -795,3 +795,40 @@ TEST_F(CabinetTest, AFolderArrivingBeforeTheFrontOneKeepsItsSelection)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CabinetTest, TheLastFolderGoingLeavesTheEmptyDrawerText)
+{
+    AddWorkForms("Acme", 1);
+    OpenFolders();
+    ASSERT_EQ(ListCount(), 1);
+    ASSERT_FALSE(Greyed(IDM_MAKEINVOICE));
+    /* The drawer deletes the last form and then the folder record. */
+    DeleteItem("Acme", 0);
+    HLOCAL h = Block(RQ_WIPFOLDER, static_cast<UINT>(REQPLAIN_RECORD + sizeof(FOLDER)));
+    std::strcpy(reinterpret_cast<char*>(static_cast<BYTE*>(LocalLock(h)) + REQPLAIN_RECORD), "Acme");
+    LocalUnlock(h);
+    ASSERT_EQ(dbv_Delete(h), 0);
+    LocalFree(h);
+    Drain();
+    EXPECT_FALSE(IsWindowVisible(hwndList));
+    EXPECT_EQ(ListCount(), 0);
+    EXPECT_TRUE(Greyed(IDM_MAKEINVOICE));
+    EXPECT_TRUE(Greyed(IDM_AUTOINVOICE));
+    EXPECT_EQ(GetFocus(), hwndFolders);
+    EXPECT_EQ(SendMessage(hwndFolders, PM_QUERYSELECTION, 0, 0), 0);
+    /* Keys and clicks on an empty drawer do nothing. */
+    Key(hwndFolders, VK_RIGHT, RAW_CONTROL);
+    Type(hwndFolders, "a");
+    ClickTab(0, 0);
+    EXPECT_EQ(Front(), 0);
+    /* A new folder brings the list back. */
+    AddWorkForms("Baker", 2);
+    Drain();
+    EXPECT_TRUE(IsWindowVisible(hwndList));
+    EXPECT_EQ(ListCount(), 2);
+    EXPECT_FALSE(Greyed(IDM_MAKEINVOICE));
+}
+
+} // namespace
