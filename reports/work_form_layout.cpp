@@ -141,14 +141,17 @@ void ReadComments(TASK* pTask, SHORT dbn, SHORT nKind, LONG lAddress, char* psz)
     EngineSetAddress(lAddress, pTask, dbn);
 }
 
-/* Reads the form of that kind at lAddress with its comments. */
-BOOL ReadWipForm(TASK* pTask, SHORT dbn, SHORT nKind, LONG lAddress, WIPFORM* pForm)
+/* Reads the form of that kind at lAddress, with its comments when they are
+** printed (bComments). An address from a list is checked to be a form of
+** that kind (bCheckType); one from a form key of the kind is one. */
+BOOL ReadWipForm(TASK* pTask, SHORT dbn, SHORT nKind, LONG lAddress, BOOL bComments, BOOL bCheckType,
+                 WIPFORM* pForm)
 {
-    std::memset(pForm, 0, sizeof *pForm);
     pForm->nKind = nKind;
+    pForm->szComments[0] = '\0';
     LONG lType = 0;
-    if (EngineSetAddress(lAddress, pTask, dbn) != ENGINE_S_OKAY || EngineGetRecordType(&lType, pTask, dbn) != 0 ||
-        lType != RecordTypeOf(nKind))
+    if (EngineSetAddress(lAddress, pTask, dbn) != ENGINE_S_OKAY ||
+        (bCheckType && (EngineGetRecordType(&lType, pTask, dbn) != 0 || lType != RecordTypeOf(nKind))))
         return FALSE;
     union {
         TIMEFORM t;
@@ -180,7 +183,8 @@ BOOL ReadWipForm(TASK* pTask, SHORT dbn, SHORT nKind, LONG lAddress, WIPFORM* pF
         pForm->cRateSource = rec.f.cRateSource;
         pForm->lAmount = rec.f.lAmount;
     }
-    ReadComments(pTask, dbn, nKind, lAddress, pForm->szComments);
+    if (bComments)
+        ReadComments(pTask, dbn, nKind, lAddress, pForm->szComments);
     return TRUE;
 }
 
@@ -802,7 +806,7 @@ int LayoutWorkInProcess(HDC hic, const FORMREPORT* p, HGLOBAL* phPages, int* pnP
         }
         if (bInProcess)
             continue;
-        if (ReadWipForm(pTask, dbn, KindOfCode(nCode), lAddress, &form))
+        if (ReadWipForm(pTask, dbn, KindOfCode(nCode), lAddress, p->bItemized, TRUE, &form))
             y = ProcessWip(&l, form, &group, y);
     } while (bMore);
     WalkEnd(&walk);
@@ -851,7 +855,7 @@ int LayoutInputDetail(HDC hic, const FORMREPORT* p, HGLOBAL* phPages, int* pnPag
     LONG lAddress;
     WIPFORM form;
     while (WalkNext(&walk, &nCode, szOwner, &lAddress)) {
-        if (!ReadWipForm(pTask, dbn, KindOfCode(nCode), lAddress, &form))
+        if (!ReadWipForm(pTask, dbn, KindOfCode(nCode), lAddress, p->bItemized, TRUE, &form))
             continue;
         if (!bGrouped) {
             if (p->bItemized) {
@@ -895,7 +899,9 @@ struct ANALYSISKEYS {
     LONG aPlain[3];              /* the forms' plain keys of the primary item */
     LONG aAnalysis[3];           /* the analysis keys of primary and secondary */
     int nLength;                 /* compared length of the analysis keys */
-    WORD wList;                  /* the primary list */
+    WORD wList;                  /* the primary list (its marks: selected items) */
+    SHORT nMasterSlot;           /* the primary records' database ... */
+    LONG lMasterKey;             /* ... and their name key */
 };
 
 void ChooseKeys(int nPrimary, int nSecondary, ANALYSISKEYS* pk)
@@ -926,13 +932,19 @@ void ChooseKeys(int nPrimary, int nSecondary, ANALYSISKEYS* pk)
     if (nPrimary == GROUP_ACTIVITY) {
         pk->aPlain[0] = KEY_TIME_ACTIVITY, pk->aPlain[1] = KEY_EXPENSE_ACTIVITY, pk->aPlain[2] = KEY_FIXED_ACTIVITY;
         pk->wList = LT_ACTIVITIES;
+        pk->nMasterSlot = SLOT_ACT;
+        pk->lMasterKey = KEY_ACTIVITY;
     } else if (nPrimary == GROUP_PROFESSIONAL) {
         pk->aPlain[0] = KEY_TIME_PROFESSIONAL, pk->aPlain[1] = KEY_EXPENSE_PROFESSIONAL;
         pk->aPlain[2] = KEY_FIXED_PROFESSIONAL;
         pk->wList = LT_PROFESSIONALS;
+        pk->nMasterSlot = SLOT_PRO;
+        pk->lMasterKey = KEY_PROFESSIONAL;
     } else {
         pk->aPlain[0] = KEY_TIME_CLIENT, pk->aPlain[1] = KEY_EXPENSE_CLIENT, pk->aPlain[2] = KEY_FIXED_CLIENT;
         pk->wList = LT_CLIENTS;
+        pk->nMasterSlot = SLOT_CLI;
+        pk->lMasterKey = KEY_CLIENT;
     }
 }
 
@@ -953,10 +965,20 @@ BOOL CurrentFromDate(TASK* pTask, SHORT dbn, SHORT nKind, char* pDate)
     return TRUE;
 }
 
-/* Enters the forms of one primary item (its 36-byte key) whose from date
-** lies in the period into the analysis keys (one step of
-** FormSetOptionalKeys). FALSE when the engine failed. */
-BOOL SetKeysOfItem(TASK* pTask, SHORT dbn, const ANALYSISKEYS& k, const char* pKey, const FORMREPORT* p)
+/* One form to enter into an analysis key: its kind (0 time, 1 expense, 2
+** fixed charge) and its address. */
+struct PERIODFORM {
+    int iKind;
+    LONG lAddress;
+};
+
+/* Notes the forms of one primary item (its 36-byte key) whose from date
+** lies in the period (the first step of FormSetOptionalKeys). The keys are
+** entered afterwards, all at once: a key entered during the walk of a key
+** would make the engine find the walk's place again at every step. FALSE
+** when the engine failed. */
+BOOL NoteFormsOfItem(TASK* pTask, SHORT dbn, const ANALYSISKEYS& k, const char* pKey, const FORMREPORT* p,
+                     std::vector<PERIODFORM>* pForms)
 {
     for (int i = 0; i < 3; i++) {
         SHORT st = EngineFindKey(k.aPlain[i], pKey, pTask, dbn);
@@ -966,16 +988,26 @@ BOOL SetKeysOfItem(TASK* pTask, SHORT dbn, const ANALYSISKEYS& k, const char* pK
                 EngineKeyComp(achValue, pKey, NAMEKEY_LEN) != 0)
                 break;
             char achDate[8];
-            if (!CurrentFromDate(pTask, dbn, aKinds[i], achDate))
+            LONG lAddress = 0;
+            if (!CurrentFromDate(pTask, dbn, aKinds[i], achDate) || EngineGetAddress(&lAddress, pTask, dbn) != 0)
                 return FALSE;
-            if (std::memcmp(achDate, p->achFromDate, 8) >= 0 && std::memcmp(achDate, p->achToDate, 8) <= 0 &&
-                EngineStoreOptionalKey(k.aAnalysis[i], pTask, dbn) < 0)
-                return FALSE;
+            if (std::memcmp(achDate, p->achFromDate, 8) >= 0 && std::memcmp(achDate, p->achToDate, 8) <= 0)
+                pForms->push_back({i, lAddress});
             st = EngineNextKey(k.aPlain[i], pTask, dbn);
         }
         if (st < 0)
             return FALSE;
     }
+    return TRUE;
+}
+
+/* Enters the noted forms into the analysis keys (the second step). */
+BOOL StoreNotedForms(TASK* pTask, SHORT dbn, const ANALYSISKEYS& k, const std::vector<PERIODFORM>& forms)
+{
+    for (const PERIODFORM& f : forms)
+        if (EngineSetAddress(f.lAddress, pTask, dbn) != ENGINE_S_OKAY ||
+            EngineStoreOptionalKey(k.aAnalysis[f.iKind], pTask, dbn) < 0)
+            return FALSE;
     return TRUE;
 }
 
@@ -1005,31 +1037,22 @@ void TakeEntry(TASK* pTask, SHORT dbn, KEYCURSOR* pc, SHORT st)
         std::memset(pc->ab, 0, sizeof pc->ab);
 }
 
-/* The next entry; with bSkipEmpty past the entries without a primary item
-** (they have a group of their own, at the end). */
-void StepKey(TASK* pTask, SHORT dbn, KEYCURSOR* pc, BOOL bSkipEmpty)
+/* The next entry. */
+void StepKey(TASK* pTask, SHORT dbn, KEYCURSOR* pc)
 {
-    do
-        TakeEntry(pTask, dbn, pc, EngineNextKey(pc->lField, pTask, dbn));
-    while (bSkipEmpty && pc->bOn && EmptyName(pc->ab));
+    TakeEntry(pTask, dbn, pc, EngineNextKey(pc->lField, pTask, dbn));
 }
 
-/* The key's first entry whose primary item is not empty. */
-void FirstKey(TASK* pTask, SHORT dbn, KEYCURSOR* pc)
+/* The key's first entry of a primary item (its 36-byte key, all zero for
+** the forms without one): the item's name followed by the smallest value
+** the rest of the key can have, or the first entry after it. */
+void PositionAt(TASK* pTask, SHORT dbn, KEYCURSOR* pc, const char* pKey)
 {
-    TakeEntry(pTask, dbn, pc, EngineFirstKey(pc->lField, pTask, dbn));
-    if (pc->bOn && EmptyName(pc->ab))
-        StepKey(pTask, dbn, pc, TRUE);
-}
-
-/* The key's first entry without a primary item (the empty name, all zero
-** bytes, is the smallest value such an entry can have). */
-void FirstEmptyKey(TASK* pTask, SHORT dbn, KEYCURSOR* pc)
-{
-    BYTE abZero[KEY_MAX] = {};
-    SHORT st = EngineFindKey(pc->lField, abZero, pTask, dbn);
+    BYTE abValue[KEY_MAX] = {};
+    std::memcpy(abValue, pKey, NAMEKEY_LEN);
+    SHORT st = EngineFindKey(pc->lField, abValue, pTask, dbn);
     if (st == ENGINE_S_NOTFOUND)
-        StepKey(pTask, dbn, pc, FALSE);
+        StepKey(pTask, dbn, pc);
     else
         TakeEntry(pTask, dbn, pc, st);
 }
@@ -1049,15 +1072,16 @@ std::string ItemName(const LAYOUT* pl, const char* pKey)
     return Field(pKey, NAMEKEY_LEN);
 }
 
-/* One primary item: its name, its forms in key order, its subtotal.
-** bEmptyPass: the item is the empty name (forms without a primary item). */
-int AnalyseItem(LAYOUT* pl, TASK* pTask, SHORT dbn, KEYCURSOR* ac, const char* pKey, BOOL bEmptyPass, int y)
+/* One primary item (the empty name: the forms without one): its name, its
+** forms in key order, its subtotal. */
+int AnalyseItem(LAYOUT* pl, TASK* pTask, SHORT dbn, KEYCURSOR* ac, const char* pKey, int y)
 {
     const FORMREPORT* p = pl->p;
     BOOL abMatch[3];
     BOOL bAny = FALSE;
     for (int i = 0; i < 3; i++) {
-        abMatch[i] = bEmptyPass ? ac[i].bOn && EmptyName(ac[i].ab) : Matches(ac[i], pKey);
+        PositionAt(pTask, dbn, &ac[i], pKey);
+        abMatch[i] = Matches(ac[i], pKey);
         bAny = bAny || abMatch[i];
     }
     if (p->bInclusion == REPORTFLAG_ACTIVE && !bAny)
@@ -1071,13 +1095,61 @@ int AnalyseItem(LAYOUT* pl, TASK* pTask, SHORT dbn, KEYCURSOR* ac, const char* p
             if (abMatch[i] && (k < 0 || EngineKeyComp(ac[i].ab, ac[k].ab, ac[i].nLength) < 0))
                 k = i;
         WIPFORM form;
-        if (ReadWipForm(pTask, dbn, aKinds[k], ac[k].lAddress, &form))
+        if (ReadWipForm(pTask, dbn, aKinds[k], ac[k].lAddress, p->bItemized, FALSE, &form))
             y = ProcessWip(pl, form, &group, y);
         /* The key's position is its own: the reads in between did not move it. */
-        StepKey(pTask, dbn, &ac[k], !bEmptyPass);
-        abMatch[k] = bEmptyPass ? ac[k].bOn && EmptyName(ac[k].ab) : Matches(ac[k], pKey);
+        StepKey(pTask, dbn, &ac[k]);
+        abMatch[k] = Matches(ac[k], pKey);
     }
     return EndGroup(pl, group, y);
+}
+
+/* The primary items (36-byte keys) in key order: the marked entries of the
+** primary list for selected items, else every record, read from its name
+** key (the lists keep at most a page of names at once, which is not every
+** client of a large office). FALSE when the records cannot be read. */
+BOOL CollectItems(const FORMREPORT* p, const ANALYSISKEYS& k, std::vector<char>* pItems)
+{
+    if (p->bInclusion == REPORTFLAG_SELECTED) {
+        HLOCAL hBlock = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, REQPLAIN_RECORD + NAMEKEY_LEN + 2);
+        if (!hBlock)
+            return FALSE;
+        BOOL bMore = dbv_EnumStartSelections(k.wList) != 0;
+        while (bMore) {
+            bMore = dbv_EnumSelections(ENUM_NAMES, hBlock, k.wList) != 0;
+            const auto* b = static_cast<const char*>(LocalLock(hBlock));
+            pItems->insert(pItems->end(), b + REQPLAIN_RECORD, b + REQPLAIN_RECORD + NAMEKEY_LEN);
+            LocalUnlock(hBlock);
+        }
+        LocalFree(hBlock);
+        return TRUE;
+    }
+    SHORT st = dbv_Open(k.nMasterSlot);
+    if (st != DBV_OK && st != DBV_ALREADYOPEN)
+        return FALSE;
+    SHORT dbn = -1;
+    TASK* pTask = dbv_EngineTask(k.nMasterSlot, &dbn);
+    BOOL bOk = pTask != nullptr;
+    if (bOk) {
+        /* No value: the position before the first entry. */
+        EngineFindKey(k.lMasterKey, nullptr, pTask, dbn);
+        constexpr LONG BATCH = 1024;
+        std::vector<char> batch(static_cast<size_t>(BATCH) * NAMEKEY_LEN);
+        for (;;) {
+            LONG n = 0;
+            SHORT rc = EngineReadKeys(k.lMasterKey, batch.data(), NAMEKEY_LEN, BATCH, &n, pTask, dbn);
+            if (rc < 0) {
+                bOk = FALSE;
+                break;
+            }
+            pItems->insert(pItems->end(), batch.begin(), batch.begin() + n * NAMEKEY_LEN);
+            if (rc != ENGINE_S_OKAY)
+                break;
+        }
+    }
+    if (st == DBV_OK)
+        dbv_Close(k.nMasterSlot);
+    return bOk;
 }
 
 } // namespace
@@ -1103,48 +1175,39 @@ int LayoutFormAnalysis(HDC hic, const FORMREPORT* p, HGLOBAL* phPages, int* pnPa
     ANALYSISKEYS k {};
     ChooseKeys(p->nPrimary, p->nSecondary, &k);
 
-    /* The primary items, in list order. */
-    if (!dbv_BeginSimpleList(0, 0, k.wList))
-        return FORMLAYOUT_NOPAGE;
+    /* The primary items in key order. */
     std::vector<char> items;
-    WORD wEnum = static_cast<WORD>(k.wList | (p->bInclusion == REPORTFLAG_SELECTED ? 0 : LT_ALLENTRIES));
-    if (HLOCAL hBlock = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, REQPLAIN_RECORD + NAMEKEY_LEN + 2)) {
-        BOOL bMore = dbv_EnumStartSelections(wEnum) != 0;
-        while (bMore) {
-            bMore = dbv_EnumSelections(ENUM_NAMES, hBlock, wEnum) != 0;
-            const auto* b = static_cast<const char*>(LocalLock(hBlock));
-            items.insert(items.end(), b + REQPLAIN_RECORD, b + REQPLAIN_RECORD + NAMEKEY_LEN);
-            LocalUnlock(hBlock);
-        }
-        LocalFree(hBlock);
-    }
+    if (!CollectItems(p, k, &items))
+        return FORMLAYOUT_NODATA;
     size_t nItems = items.size() / NAMEKEY_LEN;
 
     SHORT st = dbv_Open(SLOT_WIP);
-    if (st != DBV_OK && st != DBV_ALREADYOPEN) {
-        if (!p->bKeepPrimaryList)
-            dbv_EndSimpleList(k.wList);
+    if (st != DBV_OK && st != DBV_ALREADYOPEN)
         return FORMLAYOUT_NODATA;
-    }
     BOOL bOpened = st == DBV_OK;
     SHORT dbn = -1;
     TASK* pTask = dbv_EngineTask(SLOT_WIP, &dbn);
 
-    /* 1-2. The forms of the period into the analysis keys, inside a
-    ** transaction that is rolled back at the end. */
+    /* 1-2. The forms of the period into the analysis keys (FormSetOptionalKeys),
+    ** inside a transaction that is rolled back at the end. */
     EngineBeginTransaction();
     BOOL bKeys = pTask != nullptr;
     const char achEmpty[NAMEKEY_LEN] = {};
+    std::vector<PERIODFORM> forms;
     for (size_t i = 0; bKeys && i < nItems; i++)
-        bKeys = SetKeysOfItem(pTask, dbn, k, &items[i * NAMEKEY_LEN], p);
+        bKeys = NoteFormsOfItem(pTask, dbn, k, &items[i * NAMEKEY_LEN], p, &forms);
     if (bKeys && p->bInclusion != REPORTFLAG_SELECTED)
-        bKeys = SetKeysOfItem(pTask, dbn, k, achEmpty, p);
+        bKeys = NoteFormsOfItem(pTask, dbn, k, achEmpty, p, &forms);
+    bKeys = bKeys && StoreNotedForms(pTask, dbn, k, forms);
+    std::vector<PERIODFORM>().swap(forms);
 
     LAYOUT l {};
     HFONT hFont = 0;
     int rc = FORMLAYOUT_NODATA;
     if (bKeys && BeginReport(&l, hic, p, p->nPrimary, p->nPrimary, p->nSecondary, &hFont)) {
-        /* 3. The first heading; each key on its first entry with a primary item. */
+        /* 3-4. The first heading; every item with its forms, each key
+        ** positioned at the item's first entry (so that the walk follows
+        ** the keys' order whatever the order of the items). */
         int y = DrawFormHeading(&l, l.nTop);
         KEYCURSOR ac[3];
         BOOL bAnyEntries = FALSE;
@@ -1153,28 +1216,22 @@ int LayoutFormAnalysis(HDC hic, const FORMREPORT* p, HGLOBAL* phPages, int* pnPa
             ac[i].lField = k.aAnalysis[i];
             ac[i].nLength = k.nLength;
             bAnyEntries = bAnyEntries || EngineFirstKey(ac[i].lField, pTask, dbn) == ENGINE_S_OKAY;
-            FirstKey(pTask, dbn, &ac[i]);
         }
-        /* 4. Every item of the list. */
         for (size_t i = 0; i < nItems; i++)
-            y = AnalyseItem(&l, pTask, dbn, ac, &items[i * NAMEKEY_LEN], FALSE, y);
+            y = AnalyseItem(&l, pTask, dbn, ac, &items[i * NAMEKEY_LEN], y);
         /* 5. The forms without a primary item, last. */
-        if (p->bInclusion != REPORTFLAG_SELECTED && p->nPrimary != GROUP_CLIENT && bAnyEntries) {
-            for (KEYCURSOR& c : ac)
-                FirstEmptyKey(pTask, dbn, &c);
-            y = AnalyseItem(&l, pTask, dbn, ac, achEmpty, TRUE, y);
-        }
+        if (p->bInclusion != REPORTFLAG_SELECTED && p->nPrimary != GROUP_CLIENT && bAnyEntries)
+            y = AnalyseItem(&l, pTask, dbn, ac, achEmpty, y);
         rc = FinishReport(&l, y, hFont, phPages, pnPages);
     } else if (bKeys) {
         rc = FORMLAYOUT_NOPAGE;
     }
     /* 6. The keys emptied again: rolled back, and anything left removed. */
     EngineRollback();
+
     if (pTask)
         FormRemoveOptionalKeys(p->nPrimary, p->nSecondary);
     if (bOpened)
         dbv_Close(SLOT_WIP);
-    if (!p->bKeepPrimaryList)
-        dbv_EndSimpleList(k.wList);
     return rc;
 }

@@ -54,7 +54,6 @@ struct FORMREPORT {
     char achFromDate[8];         /* form analysis: the period, stored dates */
     char achToDate[8];
     int nSortCmd;                /* work in process: the drawer's sort; input detail: the window's */
-    BOOL bKeepPrimaryList;       /* form analysis: the navigator of the primary list is open */
     char szClient[16];           /* the office's words */
     char szProfessional[16];
     char szActivity[16];

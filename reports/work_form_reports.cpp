@@ -85,19 +85,6 @@ int ReadOptions(FORMREPORT* p, BOOL bUnattended, BYTE bUnattendedInclusion)
     return ro.nReportCopies > 0 ? ro.nReportCopies : 1;
 }
 
-/* Whether a window of the class named by idsClass is open in the frame. */
-BOOL ClassWindowOpen(UINT idsClass)
-{
-    if (!hwndMDIClient)
-        return FALSE;
-    char szWanted[24], szClass[24];
-    LoadString(hInst, idsClass, szWanted, sizeof szWanted);
-    for (HWND h = GetWindow(hwndMDIClient, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
-        if (GetClassName(h, szClass, sizeof szClass) && std::strcmp(szClass, szWanted) == 0)
-            return TRUE;
-    return FALSE;
-}
-
 typedef int (*FORMLAYOUTPROC)(HDC hic, const FORMREPORT* p, HGLOBAL* phPages, int* pnPages);
 
 /* The report skeleton: measure, lay out, hand over. 1 when pages went to
@@ -387,10 +374,6 @@ int ReportFormAnalysis(HWND hwndOwner, int nPrimary, int nSecondary, int nDestin
     r.nPrimary = nPrimary;
     r.nSecondary = nSecondary;
     FillWords(&r);
-    UINT idsNavigator = nPrimary == GROUP_CLIENT         ? IDS_CLIENTSCLASS
-                      : nPrimary == GROUP_PROFESSIONAL ? IDS_PROFESSIONALSCLASS
-                                                       : IDS_ACTIVITIESCLASS;
-    r.bKeepPrimaryList = ClassWindowOpen(idsNavigator);
     DWORD dwHelp = nPrimary == GROUP_CLIENT         ? HELP_FORMANALYSISREPORT_CLIENT
                  : nPrimary == GROUP_PROFESSIONAL ? HELP_FORMANALYSISREPORT_PROFESSIONAL
                                                   : HELP_FORMANALYSISREPORT_ACTIVITY;

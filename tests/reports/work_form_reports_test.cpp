@@ -301,7 +301,6 @@ TEST_F(WorkFormReport, ActiveAndSelectedItemsLeaveOutWhatTheyExclude)
     ASSERT_NE(dbv_BeginSimpleList(0, 0, LT_ACTIVITIES), HGLOBAL(0));
     ASSERT_EQ(dbv_SetSelection(SEL_SELECTONE, 0, 2, LT_ACTIVITIES), 1);
     report.bInclusion = REPORTFLAG_SELECTED;
-    report.bKeepPrimaryList = TRUE;
     HDC hic = CreateIC(PDF_PRINTER_DRIVER, PDF_PRINTER_NAME, "x.pdf", nullptr);
     HGLOBAL hPages = 0;
     int nPages = 0;
@@ -316,6 +315,31 @@ TEST_F(WorkFormReport, ActiveAndSelectedItemsLeaveOutWhatTheyExclude)
     EXPECT_NE(text.find("Selected Items Only"), std::string::npos) << text;
     EXPECT_NE(text.find("Tax"), std::string::npos) << text;
     EXPECT_EQ(text.find("Audit"), std::string::npos) << text;
+}
+
+TEST_F(WorkFormReport, FormAnalysisFindsTheFormsOfNamesThatSortBeforeLettersOrAfterThem)
+{
+    /* A name with a digit first sorts before the letters, one with a
+    ** letter over 127 (É) before the empty name: each still gets its forms. */
+    for (const char* c : {"4 Corners", "\xC9mile"}) {
+        ASSERT_EQ(WriteAndFree(ClientBlock(c)), DBV_OK);
+        ASSERT_EQ(WriteAndFree(FolderBlock(RQ_WIPFOLDER, c)), DBV_OK);
+    }
+    Form(RQ_WIPFIXEDFORM, "\xC9mile", "Lee", "Audit", "20240110", 700);
+    Form(RQ_WIPFIXEDFORM, "4 Corners", "Lee", "Audit", "20240110", 400);
+    Form(RQ_WIPFIXEDFORM, "Quill", "Lee", "Audit", "20240110", 100);
+    report.nPrimary = GROUP_CLIENT;
+    report.nSecondary = GROUP_PROFESSIONAL;
+    report.bItemized = FALSE;
+    report.bInclusion = REPORTFLAG_ACTIVE;
+    std::vector<std::string> lines = Lines(LayoutFormAnalysis);
+    EXPECT_EQ(Join(Between(lines, "Client Hours", "Report Total")),
+              "Client Hours Hours Time Fixed Expense\n"
+              "Input Billable Charge\n"
+              "\xC9mile - 0 - - 0 - - 0 - $ 7.00 - 0 -\n"
+              "4 Corners - 0 - - 0 - - 0 - $ 4.00 - 0 -\n"
+              "Quill - 0 - - 0 - - 0 - $ 1.00 - 0 -\n")
+        << Join(lines);
 }
 
 TEST_F(WorkFormReport, WorkInProcessShowsAClientWithAnInvoiceInProcessOnlyByName)

@@ -10,8 +10,9 @@
 ** runs, as the program does (so a restore cannot replace the databases
 ** under it, and the tool refuses while a restore runs), and it does all its
 ** work inside one transaction of the record engine that it rolls back at
-** the end, so nothing a report does to the databases (the keys of a form
-** analysis, the attaching of a draft invoice's items) ever stays.
+** the end, so nothing a report does to the databases (the attaching of a
+** draft invoice's items) ever stays; the form analysis rolls back its keys
+** in a transaction of its own.
 */
 #include "tools/cardinex-report/report_tool.h"
 
@@ -355,11 +356,13 @@ int main(int argc, char** argv)
     if (!hic) {
         ToolError(TOOL_FAILED, "no PDF printer to measure the pages on");
     } else {
-        EngineBeginTransaction();
+        if (!pReport->bOwnTransaction)
+            EngineBeginTransaction();
         rc = pReport->pfnRun(hic, static_cast<int>(rest.size()), rest.data(), &pages);
         DeleteDC(hic);
         dbnEndRun();
-        EngineRollback();
+        if (!pReport->bOwnTransaction)
+            EngineRollback();
     }
     if (rc == TOOL_OK && pages.nPages <= 0)
         rc = ToolError(TOOL_FAILED, "%s: the report has no pages", pReport->pszName);

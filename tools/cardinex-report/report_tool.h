@@ -8,8 +8,8 @@
 ** it is given, and hands back the page pictures; cardinex-report then writes
 ** them as a PDF or as text. The office is open for the whole run, inside
 ** one transaction that is rolled back at the end, so no report of the tool
-** can change a record (the form analysis, for one, enters keys of its own
-** while it runs).
+** can change a record (a draft invoice attaches its items while it is laid
+** out); a layout that rolls its own changes back says so in its row.
 */
 #pragma once
 
@@ -39,6 +39,11 @@ struct TOOLREPORT {
     const char* pszUsage;      /* its arguments and options, for the usage text */
     const char* pszAbout;      /* one line saying what it prints */
     TOOLREPORTPROC pfnRun;
+    /* The layout keeps the office as it was by itself, in a transaction of
+    ** its own that it rolls back (the form analysis): the tool opens none
+    ** around it, since the engine would note every change of a nested
+    ** transaction for its undoing. */
+    BOOL bOwnTransaction = FALSE;
 };
 
 extern const TOOLREPORT aToolReports[];

@@ -19,7 +19,7 @@ const TOOLREPORT aToolReports[] = {
      "      [--summary|--itemized] [--all|--active]",
      "the work forms whose from date lies in the period (default today), grouped by --by (client) and"
      " ordered by --then; itemized and active items unless told",
-     ToolFormAnalysis},
+     ToolFormAnalysis, TRUE},
     {"work-in-process", "[--summary|--itemized] [--sort SORT]",
      "the forms of the Work Forms drawer, client by client, in the drawer's order (--sort professional,"
      " activity, project, from-date, to-date, form-type, taxable or none)",
