@@ -437,7 +437,9 @@ std::string CompanyName()
     std::memcpy(b, &nCode, sizeof nCode);
     LocalUnlock(h);
     std::string s;
-    if (dbv_Read(h) == DBV_OK) {
+    SHORT rc = dbv_Read(h);
+    /* 10: read, and a key list reached its limit meanwhile (told once). */
+    if (rc == DBV_OK || rc == DBV_LIMIT) {
         auto* co = reinterpret_cast<COMPANYPROFILE*>(static_cast<BYTE*>(LocalLock(h)) + REQPLAIN_RECORD);
         s.assign(co->szCompanyName, strnlen(co->szCompanyName, sizeof co->szCompanyName));
         LocalUnlock(h);

@@ -48,7 +48,9 @@ void LastClosingDate(char* pOut)
     SHORT nCode = RQ_CLOSINGSETTINGS;
     std::memcpy(b, &nCode, sizeof nCode);
     LocalUnlock(h);
-    if (dbv_Read(h) == DBV_OK) {
+    SHORT rc = dbv_Read(h);
+    /* 10: read, and a key list reached its limit meanwhile (told once). */
+    if (rc == DBV_OK || rc == DBV_LIMIT) {
         auto* cs = reinterpret_cast<CLOSINGSETTINGS*>(static_cast<BYTE*>(LocalLock(h)) + REQPLAIN_RECORD);
         std::memcpy(pOut, cs->achLastClosed, DATE_LEN);
         LocalUnlock(h);

@@ -33,7 +33,9 @@ BOOL ReadLabelOptions(LABELOPTIONS* pOptions)
     SHORT nCode = RQ_LABELOPTIONS;
     std::memcpy(b, &nCode, sizeof nCode);
     LocalUnlock(h);
-    BOOL bOk = dbv_Read(h) == DBV_OK;
+    SHORT rc = dbv_Read(h);
+    /* 10: read, and a key list reached its limit meanwhile (told once). */
+    BOOL bOk = rc == DBV_OK || rc == DBV_LIMIT;
     if (bOk)
         std::memcpy(pOptions, static_cast<BYTE*>(LocalLock(h)) + REQPLAIN_RECORD, sizeof *pOptions);
     LocalUnlock(h);
