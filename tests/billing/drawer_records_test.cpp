@@ -12,7 +12,14 @@
 
 #include <sqlite3.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <random>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -21,6 +28,14 @@ using namespace storetest;
 namespace {
 
 class DrawerRecords : public StoreTest {
+public:
+    /* For the child process of the kill test. */
+    std::vector<LONG> FilePublic(const char* client, int n) { return File(client, n); }
+    void InvoicePublic(const char* client, const std::vector<std::vector<LONG>>& groups)
+    {
+        InvoiceInProcess(client, groups);
+    }
+
 protected:
     /* Files n time forms of the client in the Work Forms drawer (its folder
     ** first, with the flag byte given); their addresses. */
@@ -64,7 +79,8 @@ protected:
     ** the invoice record and the in-process flag. */
     void InvoiceInProcess(const char* client, const std::vector<std::vector<LONG>>& groups)
     {
-        ASSERT_EQ(WriteAndFree(ClientBlock(client)), DBV_OK);
+        SHORT r = WriteAndFree(ClientBlock(client));
+        ASSERT_TRUE(r == DBV_OK || r == DBV_DUPLICATE);
         SHORT nSequence = 0;
         for (const std::vector<LONG>& group : groups) {
             LONG lItem = 0;
@@ -95,6 +111,23 @@ protected:
                           std::to_string(lAddress);
         ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
+    }
+    /* One number of the office, read through a connection of its own. */
+    static int OfficeNumber(const std::string& sql)
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2((DataDir() + "/cardinex.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* st = nullptr;
+        int n = -1;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return n;
+    }
+    static int Members(LONG set)
+    {
+        return OfficeNumber("SELECT count(*) FROM db_fm_member WHERE setno = " + std::to_string(set));
     }
     static bool StoredInvoiceInProcess(const char* client)
     {
@@ -274,6 +307,64 @@ TEST_F(DrawerRecords, AFailedRemovalLeavesTheInvoiceWithAllItsForms)
     EXPECT_TRUE(StoredInvoiceInProcess("Acme"));
     EXPECT_EQ(FlagsOf("Acme") & FOLDER_IN_PROCESS, FOLDER_IN_PROCESS);
     ExpectIntact();
+}
+
+/* The child of the kill test: round after round, an invoice in process of
+** three items (two forms each) is made in one group and removed again. */
+[[noreturn]] void RemoveForever(DrawerRecords* t)
+{
+    for (;;) {
+        if (!dbv_BeginBulk(LN_NOTIFYOFF))
+            _exit(10);
+        std::vector<LONG> forms = t->FilePublic("Acme", 6);
+        t->InvoicePublic("Acme", {{forms[0], forms[1]}, {forms[2], forms[3]}, {forms[4], forms[5]}});
+        if (dbv_EndBulk(1) != DBV_OK)
+            _exit(11);
+        if (SHORT r = RemoveInvoiceInProcess(0); r != REMOVE_DONE)
+            _exit(20 + r);
+    }
+}
+
+TEST_F(DrawerRecords, KillingARemovalLeavesTheInvoiceWholeOrGone)
+{
+    constexpr int kKills = 12;
+    std::mt19937 rng(20261226);
+    int nWhole = 0, nGone = 0;
+    for (int k = 0; k < kKills; ++k) {
+        dbnEndRun();
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0)
+            RemoveForever(this);
+        std::this_thread::sleep_for(std::chrono::microseconds(20000 + rng() % 200000));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself with " << WEXITSTATUS(status);
+
+        /* Every form in exactly one place, and the invoice in process with
+        ** all three items and its flag, or none of them. */
+        int nMisplaced = OfficeNumber("SELECT count(*) FROM db_fm_rec r WHERE r.type = " +
+                                      std::to_string(RT_TIMEFORM) +
+                                      " AND (SELECT count(*) FROM db_fm_member m WHERE m.rid = r.rid AND m.setno IN (" +
+                                      std::to_string(SET_FM_WIPFORMS) + ", " + std::to_string(SET_FM_ITEMFORMS) +
+                                      ")) != 1");
+        EXPECT_EQ(nMisplaced, 0) << "after kill " << k;
+        int nItems = Members(SET_FM_WIPITEMS), nInvoices = Members(SET_FM_WIPINVOICE);
+        int nFlag = FlagsOf("Acme") & FOLDER_IN_PROCESS;
+        bool bWhole = nItems == 3 && nInvoices == 1 && nFlag && Members(SET_FM_ITEMFORMS) == 6;
+        bool bGone = nItems == 0 && nInvoices == 0 && !nFlag && Members(SET_FM_ITEMFORMS) == 0;
+        EXPECT_TRUE(bWhole || bGone) << "after kill " << k << ": " << nItems << " items, " << nInvoices
+                                     << " invoices, flag " << nFlag;
+        nWhole += bWhole;
+        nGone += bGone;
+        /* The next child starts from this office: remove what is left. */
+        if (bWhole) {
+            ASSERT_EQ(RemoveInvoiceInProcess(0), REMOVE_DONE);
+        }
+    }
+    ExpectIntact();
+    EXPECT_GT(nWhole + nGone, 0);
 }
 
 } // namespace
