@@ -204,6 +204,30 @@ TEST_F(Drawers, CancellingTheDeletePromptKeepsTheFormsAndForgetsTheMarks)
     EXPECT_EQ(dbv_EnumStartSelections(LT_WIPFORMS), 0);
 }
 
+TEST_F(Drawers, OpenShowsTheSelectedFormInItsDialogAndNewStartsAWorkForm)
+{
+    FileForms(2);
+    OpenBilling();
+    HWND hwndDrawer = OpenDrawer(DRAWERNO_WORKFORMS);
+    ASSERT_TRUE(hwndDrawer);
+    Click(FrontList(hwndDrawer), 20, 4);
+    std::string caption;
+    ArmScript({[&](HWND hDlg) {
+        caption = WindowTitle(hDlg);
+        PressKey(hDlg, VK_ESCAPE);
+    }});
+    Command(IDM_OPEN);
+    EXPECT_EQ(StepsLeft(), 0u);
+    EXPECT_EQ(caption, "  Time");
+    /* Nothing stays marked behind the list box's back. */
+    EXPECT_EQ(dbv_EnumStartSelections(LT_WIPFORMS), 0);
+
+    Command(IDM_NEW);
+    char szClass[8] = {};
+    GetClassName(GetActiveMDIChild(), szClass, sizeof szClass);
+    EXPECT_STREQ(szClass, "CJ");
+}
+
 TEST_F(Drawers, OpenOnAFolderInProcessReopensItsInvoiceWindow)
 {
     std::vector<LONG> forms = FileForms(2);
