@@ -20,6 +20,7 @@
 #include "platform/memory.h"
 #include "store/selection.h"
 #include "platform/keys.h"
+#include "platform/menu.h"
 #include "platform/mdi.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
@@ -28,8 +29,10 @@
 #include "store/keylist.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/input.h"
+#include "tests/masters/records_fixture.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -313,6 +316,56 @@ TEST_F(Drawers, ASortIsStoredWithTheLayoutAndOrdersTheFrontFolder)
     COLLAYOUT stored = {};
     GetColLayoutProfile(&stored, COLLAYOUT_WIPS);
     EXPECT_EQ(stored.nSortCmd, static_cast<SHORT>(IDM_SORTTODATE));
+}
+
+TEST_F(Drawers, TheUnpaidDrawerSortsByDueDateAndOpensTheInvoiceDialog)
+{
+    ASSERT_EQ(rectest::WriteAndFree(rectest::FolderBlock(RQ_UNPAIDFOLDER, kClient)), DBV_OK);
+    struct { const char* number; const char* due; } invoices[] = {{"00000001", "20261215"}, {"00000002", "20261201"}};
+    for (const auto& inv : invoices) {
+        HLOCAL h = LocalAlloc(LHND, sizeof(REQINVOICE));
+        auto* p = static_cast<REQINVOICE*>(LocalLock(h));
+        p->h.nCode = RQ_UNPAIDINVOICE;
+        std::strcpy(p->h.szOwner, kClient);
+        std::memcpy(p->rec.szNumber, inv.number, 8);
+        std::memcpy(p->rec.achInvoiceDate, "20261101", 8);
+        std::memcpy(p->rec.achDueDate, inv.due, 8);
+        p->rec.lAmount = 5000;
+        LocalUnlock(h);
+        ASSERT_EQ(dbv_Write(h), DBV_OK);
+        LocalFree(h);
+    }
+    OpenBilling();
+    HWND hwndDrawer = OpenDrawer(DRAWERNO_UNPAID);
+    ASSERT_TRUE(hwndDrawer);
+    EXPECT_EQ(hwndUnpaid, hwndDrawer);
+    EXPECT_EQ(WindowTitle(hwndDrawer), "Unpaid Invoices");
+    HWND hwndList = FrontList(hwndDrawer);
+    ASSERT_EQ(SendMessage(hwndList, LB_GETCOUNT, 0, 0), 2);
+
+    Command(IDM_SORTDUEDATE);
+    EXPECT_EQ(UNPAIDcolLayout.nSortCmd, static_cast<SHORT>(IDM_SORTDUEDATE));
+    HGLOBAL h = dbv_BeginList(0, LT_UNPAIDINVOICES, 0, SORT_NONE);
+    auto* l = static_cast<LEVEL2LIST*>(GlobalLock(h));
+    EXPECT_EQ(l->bSortCode, SORT_UNPAIDDUEDATE);
+    /* The earlier due date, the second invoice, comes first. */
+    LONG nFirst = static_cast<LONG>(SendMessage(hwndList, LB_GETITEMDATA, 0, 0));
+    EXPECT_EQ(std::string(static_cast<UNPAIDDATA*>(Level2Data(Level2Entry(l, nFirst)))->szNumber, 8), "00000002");
+    GlobalUnlock(h);
+    HMENU hmenu = GetMenu(hwndFrame);
+    EXPECT_TRUE(GetMenuState(hmenu, IDM_SORTDUEDATE, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_FALSE(GetMenuState(hmenu, IDM_SORTINVOICENUMBER, MF_BYCOMMAND) & MF_CHECKED);
+
+    /* Open shows the selected invoice in the Invoice dialog. */
+    Click(hwndList, 20, 4);
+    std::string caption;
+    ArmScript({[&](HWND hDlg) {
+        caption = WindowTitle(hDlg);
+        PressKey(hDlg, VK_ESCAPE);
+    }});
+    Command(IDM_OPEN);
+    EXPECT_EQ(StepsLeft(), 0u);
+    EXPECT_EQ(caption, "Invoice");
 }
 
 TEST_F(Drawers, ColumnsOkStoresTheLayoutAndDrawsTheListWithIt)
