@@ -727,17 +727,6 @@ HWND MakeInvoiceForFolder(LONG nFolder)
     return hwnd;
 }
 
-HWND MakeInvoiceForClient(HWND hwndOwner, const char* pszClient)
-{
-    LONG nFolder = InvoiceFindFolder(pszClient);
-    if (nFolder < 0) {
-        std::string text = std::string(pszClient) + LoadText(IDS_NOWORKFORMSFOLDER);
-        MessageBox(hwndOwner, text.c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
-        return 0;
-    }
-    return MakeInvoiceForFolder(nFolder);
-}
-
 BOOL InvoiceCloseRequest(HWND hwnd)
 {
     INVOICEHEADER* ph = LockInvoiceHeader(hwnd);

@@ -51,11 +51,6 @@ SHORT WriteInvoiceIfNeeded(HWND hDlg, REQINVOICE* pInvoice, INVOICEHEADER* ph);
 ** none could be opened. */
 HWND MakeInvoiceForFolder(LONG nFolder);
 
-/* The same for a client named by its key (letter case ignored); a client
-** without a folder in the Work Forms drawer gets "<name> has no work forms
-** to invoice." (owner hwndOwner) and 0. */
-HWND MakeInvoiceForClient(HWND hwndOwner, const char* pszClient);
-
 /* The index in list 256 of the client's folder (letter case ignored), -1
 ** when the client has none. */
 LONG InvoiceFindFolder(const char* pszClient);

@@ -11,7 +11,6 @@
 
 #include "archive/export.h"
 #include "archive/import.h"
-#include "billing/invoice.h"
 #include "kit/commands.h"
 #include "kit/dialog_window.h"
 #include "kit/frame_link.h"
@@ -599,19 +598,6 @@ void OpenSelected(MASTERSTATE* ps)
             break;
 }
 
-/* F6 (command 109) in the client window: the invoice window of the first
-** selected client, until the Work Forms drawer offers its own. */
-void MakeInvoiceOfSelected(HWND hwnd, MASTERSTATE* ps)
-{
-    RecordViewSelections(ps);
-    std::vector<std::string> names = MarkedNames(ps->pKind->wListType);
-    if (names.empty()) {
-        MessageBeep(0);
-        return;
-    }
-    MakeInvoiceForClient(hwnd, names.front().c_str());
-}
-
 void SetAllMarks(HWND, MASTERSTATE* ps, SHORT op)
 {
     dbv_SetSelection(op, 0, 0, ps->pKind->wListType);
@@ -663,10 +649,6 @@ void MasterCommand(HWND hwnd, const MASTERKIND* k, WPARAM wCommand)
         UnlockState(hwnd);
         ExecExport(hwnd, k->nTransferKind);
         return;
-    case IDM_MAKEINVOICE:
-        if (k->nKind == DLGKIND_CLIENT)
-            MakeInvoiceOfSelected(hwnd, ps);
-        break;
     case IDM_SELECTALL:
         SetAllMarks(hwnd, ps, SEL_SELECTALL);
         break;

@@ -3,7 +3,11 @@
 */
 #include "tests/billing/invoice_fixture.h"
 
+#include "billing/billing_window.h"
+#include "billing/invoice.h"
 #include "kit/commands.h"
+#include "kit/drawer_window.h"
+#include "kit/private_messages.h"
 #include "kit/globals.h"
 #include "kit/mdichild.h"
 #include "platform/controls.h"
@@ -177,17 +181,27 @@ void InvoiceWindowTest::StoreInvoiceInProcess(const char* number)
 
 HWND InvoiceWindowTest::OpenInvoice(const char* client)
 {
-    HWND hwndClients = OpenItem(2);
-    if (!hwndClients)
+    /* The launch pad's Files, the Work Forms front of the cabinet, the
+    ** client's folder brought to the front as the frame's Find does, F6. */
+    if (!hwndWips || !IsWindow(hwndWips)) {
+        Key('2', false, true);
+        HWND hwndFront = GetDlgItem(GetDlgItem(GetActiveMDIChild(), IDC_CABINET), 1);
+        if (!hwndFront)
+            return 0;
+        SetFocus(hwndFront);
+        Key(VK_RETURN);
+        if (!hwndWips)
+            return 0;
+    } else {
+        SendMessage(hwndMDIClient, WM_MDIACTIVATE, hwndWips, 0);
+        Drain();
+    }
+    SendMessage(hwndWips, PM_FIND, 1, reinterpret_cast<LPARAM>(client));
+    HWND hwndList = 0;
+    LONG nFront = -1;
+    DrawerFront(hwndWips, &hwndList, &nFront);
+    if (InvoiceFindFolder(client) != nFront || nFront < 0)
         return 0;
-    std::vector<std::string> shown = Shown(hwndClients);
-    auto at = std::find(shown.begin(), shown.end(), client);
-    if (at == shown.end())
-        return 0;
-    /* A second click at the same place would be a double click (Open). */
-    int nItem = static_cast<int>(at - shown.begin());
-    if (SendMessage(ListOf(hwndClients), LB_GETSEL, static_cast<WPARAM>(nItem), 0) <= 0)
-        ClickItem(hwndClients, nItem);
     Key(VK_F6);
     Drain();
     return ActiveInvoice();

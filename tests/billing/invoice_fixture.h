@@ -1,8 +1,9 @@
 /*
 ** Fixture of the invoice window tests: the whole program on the offscreen
 ** screen over a fresh office, a client with filed work forms, the invoice
-** window opened as a user opens it (the client window, the client picked,
-** F6), and readers of what the databases hold afterwards.
+** window opened as a user opens it (the launch pad's Files, the Work Forms
+** drawer, the client's folder, F6), and readers of what the databases hold
+** afterwards.
 */
 #pragma once
 
@@ -39,8 +40,8 @@ public:
     }
 
 protected:
-    /* Opens the client's invoice window from the client window with F6;
-    ** the window, 0 when none opened. */
+    /* Opens the client's invoice window from its folder in the Work Forms
+    ** drawer with F6; the window, 0 when none opened. */
     HWND OpenInvoice(const char* client = kClient);
 public:
     static HWND Body(HWND hwndInvoice);

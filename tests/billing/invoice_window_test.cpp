@@ -100,13 +100,6 @@ TEST_F(InvoiceWindow, F6OpensTheClientsNewInvoiceAndASecondF6BringsItForward)
     EXPECT_TRUE(TakeBoxTexts().empty());
 }
 
-TEST_F(InvoiceWindow, F6ForAClientWithoutWorkFormsSaysSo)
-{
-    ASSERT_EQ(rectest::WriteAndFree(rectest::ClientBlock("Baker")), DBV_OK);
-    EXPECT_EQ(OpenInvoice("Baker"), static_cast<HWND>(0));
-    EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"Baker has no work forms to invoice."});
-}
-
 TEST_F(InvoiceWindow, SavingStoresTheInvoiceAndItsWholeIntroductionSurvivesARestart)
 {
     FileForms(2);
