@@ -18,6 +18,8 @@
 #include "store/keylist.h"
 #include "store/selection.h"
 #include "tests/masters/records_fixture.h"
+#include "tests/support/dialog_script.h"
+#include "platform/keys.h"
 
 #include <cstring>
 
@@ -87,6 +89,20 @@ std::vector<LONG> DrawerWindowTest::FormsOf(const char* client)
         }
     }
     return a;
+}
+
+std::string DrawerWindowTest::CaptionOfDialogOf(UINT idCommand)
+{
+    std::string caption;
+    ArmScript({[&caption](HWND hDlg) {
+        if (hDlg == hwndFrame)
+            return;
+        caption = WindowTitle(hDlg);
+        PressKey(hDlg, VK_ESCAPE);
+    }});
+    Command(idCommand);
+    ArmScript({});
+    return caption;
 }
 
 std::vector<LONG> DrawerWindowTest::FileFormsOf(const char* client, int n)

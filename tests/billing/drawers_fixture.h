@@ -26,6 +26,9 @@ protected:
     ** there, as the data store's lists hold them. */
     static std::vector<std::string> FolderNamesNow();
     static std::vector<LONG> FormsOf(const char* client);
+    /* Runs a command that shows a modal dialog; the dialog's caption ("" when
+    ** none came), after it was closed with Escape. */
+    std::string CaptionOfDialogOf(UINT idCommand);
     /* Files work forms of a second client, with its folder. */
     std::vector<LONG> FileFormsOf(const char* client, int n);
 };

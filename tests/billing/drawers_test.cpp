@@ -214,14 +214,7 @@ TEST_F(Drawers, OpenShowsTheSelectedFormInItsDialogAndNewStartsAWorkForm)
     HWND hwndDrawer = OpenDrawer(DRAWERNO_WORKFORMS);
     ASSERT_TRUE(hwndDrawer);
     Click(FrontList(hwndDrawer), 20, 4);
-    std::string caption;
-    ArmScript({[&](HWND hDlg) {
-        caption = WindowTitle(hDlg);
-        PressKey(hDlg, VK_ESCAPE);
-    }});
-    Command(IDM_OPEN);
-    EXPECT_EQ(StepsLeft(), 0u);
-    EXPECT_EQ(caption, "  Time");
+    EXPECT_EQ(CaptionOfDialogOf(IDM_OPEN), "  Time");
     /* Nothing stays marked behind the list box's back. */
     EXPECT_EQ(dbv_EnumStartSelections(LT_WIPFORMS), 0);
 
@@ -358,14 +351,7 @@ TEST_F(Drawers, TheUnpaidDrawerSortsByDueDateAndOpensTheInvoiceDialog)
 
     /* Open shows the selected invoice in the Invoice dialog. */
     Click(hwndList, 20, 4);
-    std::string caption;
-    ArmScript({[&](HWND hDlg) {
-        caption = WindowTitle(hDlg);
-        PressKey(hDlg, VK_ESCAPE);
-    }});
-    Command(IDM_OPEN);
-    EXPECT_EQ(StepsLeft(), 0u);
-    EXPECT_EQ(caption, "Invoice");
+    EXPECT_EQ(CaptionOfDialogOf(IDM_OPEN), "Invoice");
 }
 
 TEST_F(Drawers, ColumnsOkStoresTheLayoutAndDrawsTheListWithIt)
