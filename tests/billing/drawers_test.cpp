@@ -207,7 +207,7 @@ TEST_F(Drawers, CancellingTheDeletePromptKeepsTheFormsAndForgetsTheMarks)
     EXPECT_EQ(dbv_EnumStartSelections(LT_WIPFORMS), 0);
 }
 
-TEST_F(Drawers, OpenShowsTheSelectedFormInItsDialogAndNewStartsAWorkForm)
+TEST_F(Drawers, OpenShowsTheSelectedFormAndTheOtherCommandsStartTheirWindows)
 {
     FileForms(2);
     OpenBilling();
@@ -217,6 +217,9 @@ TEST_F(Drawers, OpenShowsTheSelectedFormInItsDialogAndNewStartsAWorkForm)
     EXPECT_EQ(CaptionOfDialogOf(IDM_OPEN), "  Time");
     /* Nothing stays marked behind the list box's back. */
     EXPECT_EQ(dbv_EnumStartSelections(LT_WIPFORMS), 0);
+
+    /* Automatic invoicing runs its dialog from the drawer. */
+    EXPECT_EQ(CaptionOfDialogOf(IDM_AUTOINVOICE), "Automatic Invoicing");
 
     Command(IDM_NEW);
     char szClass[8] = {};
