@@ -23,7 +23,6 @@
 #include "kit/globals.h"
 #include "kit/memory.h"
 #include "kit/private_messages.h"
-#include "kit/unavailable.h"
 #include "masters/columns_dialog.h"
 #include "masters/prompts.h"
 #include "reports/work_form_reports.h"
