@@ -8,9 +8,11 @@
 #include "forms/units.h"
 #include "kit/globals.h"
 #include "kit/memory.h"
+#include "kit/private_messages.h"
 #include "platform/controls.h"
 #include "platform/cursor.h"
 #include "platform/dialog.h"
+#include "platform/gdi.h"
 #include "platform/memory.h"
 #include "platform/message_box.h"
 #include "platform/strings.h"
@@ -18,12 +20,14 @@
 #include "reports/pages_gdi.h"
 #include "reports/preview.h"
 #include "reports/print.h"
+#include "reports/report_lines.h"
 #include "resources/ids/app.h"
 #include "store/access.h"
 
 #include <cstdio>
 #include <initializer_list>
 #include <cstring>
+#include <string>
 
 BOOL ReadReportOptions(REPORTOPTIONS* pOptions)
 {
@@ -56,6 +60,24 @@ BOOL WriteReportOptions(const REPORTOPTIONS* pOptions, BOOL bExists)
     SHORT rc = bExists ? dbv_Update(h) : dbv_Write(h);
     LocalFree(h);
     return rc == DBV_OK || rc == DBV_LIMIT;
+}
+
+void ReadReportChoices(REPORTCHOICES* pChoices)
+{
+    REPORTOPTIONS ro;
+    BOOL bExists = ReadReportOptions(&ro);
+    *pChoices = REPORTCHOICES {};
+    pChoices->bInclude = REPORTFLAG_ACTIVE;
+    if (bExists && (ro.bReportFlags & REPORTFLAG_SELECTED))
+        pChoices->bInclude = REPORTFLAG_SELECTED;
+    else if (bExists && (ro.bReportFlags & REPORTFLAG_ALL))
+        pChoices->bInclude = REPORTFLAG_ALL;
+    pChoices->bItemized = bExists && (ro.bReportFlags & REPORTFLAG_ITEMIZED);
+    pChoices->nCopies = bExists && ro.nReportCopies > 0 ? ro.nReportCopies : 1;
+    if (bExists) {
+        std::memcpy(pChoices->achFrom, ro.achFromDate, DATE_LEN);
+        std::memcpy(pChoices->achTo, ro.achToDate, DATE_LEN);
+    }
 }
 
 /* A stored date shown in a date field, today when it is empty. */
@@ -135,6 +157,46 @@ void ReportSetFocus(HWND hDlg, int nID)
     bErrorReported = FALSE;
 }
 
+int ReportCheckAfterClosing(HWND hDlg, const char* pDate)
+{
+    char achLast[DATE_LEN];
+    GetLastClosingDate(achLast);
+    if (IsEmptyDate(achLast) || std::memcmp(pDate, achLast, DATE_LEN) > 0)
+        return 0;
+    char szText[128], szDate[UNITS_DATE_TEXT] = {};
+    LoadString(hInst, IDS_DATEAFTERCLOSING, szText, sizeof szText);
+    ConvertDate(szDate, achLast, 20);
+    std::string text = std::string(szText) + std::string(szDate, 8) + ".";
+    MessageBox(hDlg, text.c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+    return 1;
+}
+
+BOOL ReportDialogCommon(HWND hDlg, UINT msg, WPARAM wParam)
+{
+    if (msg == PM_FOCUSFIELD) {
+        ReportSetFocus(hDlg, static_cast<int>(wParam));
+        DlgFocusField(hDlg, static_cast<int>(wParam));
+        return TRUE;
+    }
+    if (msg == WM_COMMAND && wParam == IDC_REPORT_PRINTERSETUP) {
+        PrinterSetup(hDlg);
+        EnableWindow(GetDlgItem(hDlg, IDOK), CanPrint());
+        return TRUE;
+    }
+    if (msg == WM_COMMAND && wParam == IDCANCEL) {
+        EndDialog(hDlg, 0);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+int RunReportDialog(HWND hwndOwner, UINT idTemplate, BOOL (*pfnDlg)(HWND, UINT, WPARAM, LPARAM), LPARAM lParam)
+{
+    char szTemplate[8];
+    LoadString(hInst, idTemplate, szTemplate, sizeof szTemplate);
+    return DialogBoxParam(hInst, szTemplate, hwndOwner, pfnDlg, lParam);
+}
+
 void ReportResourceError(HWND hwnd)
 {
     char sz[128];
@@ -176,4 +238,32 @@ void ReportMetaFiles(HWND hwndOwner, HGLOBAL hPages, int nPages, int nCopies, in
     LocalUnlock(hRecord);
     SetCursor(LoadCursor(0, IDC_ARROW));
     PreviewReport(hwndOwner, hRecord);
+}
+
+int RunReportLayout(HWND hwndOwner, int nDestination, int nCopies, LPCSTR pszName, DWORD dwHelpContext,
+                    REPORTLAYOUTPROC pfnLayout, void* pContext)
+{
+    HCURSOR hOld = SetCursor(LoadCursor(0, IDC_WAIT));
+    char szTitle[32];
+    BuildReportTitle(pszName, szTitle);
+    HDC hic = GetCurrentReportIC();
+    if (!hic) {
+        SetCursor(hOld);
+        ReportResourceError(hwndOwner);
+        return 0;
+    }
+    PAGEMEASURE m;
+    MeasurePage(hic, &m);
+    HGLOBAL hPages = 0;
+    int nPages = 0;
+    BOOL bOk = pfnLayout(hic, pContext, &hPages, &nPages);
+    DeleteDC(hic);
+    if (!bOk) {
+        SetCursor(hOld);
+        ReportResourceError(hwndOwner);
+        return 0;
+    }
+    ReportMetaFiles(hwndOwner, hPages, nPages, nCopies < 1 ? 1 : nCopies, nDestination, m.lWidth, m.lHeight,
+                    m.ptOffset.y, m.ptOffset.x, szTitle, dwHelpContext);
+    return 1;
 }
