@@ -6,6 +6,8 @@
 #include "kit/commands.h"
 #include "kit/dialog_window.h"
 #include "kit/unavailable.h"
+#include "reports/aged_trial_balance.h"
+#include "reports/cash_receipts.h"
 #include "reports/client_analysis_report.h"
 #include "reports/mailing_labels_report.h"
 #include "reports/work_form_layout.h"
@@ -33,6 +35,12 @@ void RunMasterReport(HWND hwndOwner, SHORT nKind, UINT wCommand)
             break;
         }
         ShowNotAvailable(hwndOwner, "This report");
+        break;
+    case IDM_CASHRECEIPTS:
+        RunCashReceiptsDialog(hwndOwner);
+        break;
+    case IDM_AGEDTRIALBALANCE:
+        RunAgedTrialBalanceDialog(hwndOwner);
         break;
     default:
         /* A report whose dialog this build does not have yet. */

@@ -125,9 +125,21 @@ TEST_F(MasterKinds, SelectAllCountAndTheViewsKeepTheSelection)
     EXPECT_EQ(Selected(hwnd), (Names{"Adams", "Carter"}));
     Command(IDM_DESELECTALL);
     EXPECT_TRUE(Selected(hwnd).empty());
-    /* The reports say they are not there. */
+    /* The aged trial balance opens its dialog, where "Selected items"
+    ** cannot be chosen with nothing selected. */
+    std::string caption;
+    BOOL bSelectedAllowed = TRUE;
+    ArmScript({[&](HWND d) {
+        char sz[64];
+        GetWindowText(d, sz, sizeof sz);
+        caption = sz;
+        bSelectedAllowed = IsWindowEnabled(GetDlgItem(d, 481));
+        SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+    }});
     Command(IDM_AGEDTRIALBALANCE);
-    EXPECT_EQ(TakeBoxTexts().size(), 1u);
+    EXPECT_EQ(caption, "Aged Trial Balance");
+    EXPECT_FALSE(bSelectedAllowed);
+    EXPECT_TRUE(TakeBoxTexts().empty());
 }
 
 TEST_F(MasterKinds, SwitchingFromTheRolodexToTheListKeepsTheSelectedProfessionals)
