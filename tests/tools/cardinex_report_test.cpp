@@ -245,6 +245,44 @@ TEST_F(CardinexReport, PrintsTheMailingLabelsWithTheStoredOptions)
     EXPECT_EQ(r.code, 2) << r.out;
 }
 
+TEST_F(CardinexReport, PrintsTheAgedTrialBalanceAndTheCashReceiptsAsText)
+{
+    ASSERT_EQ(WriteAndFree(FolderBlock(RQ_UNPAIDFOLDER, "Harrow & Finch")), DBV_OK);
+    HLOCAL h = InvoiceBlock(RQ_UNPAIDINVOICE, "Harrow & Finch", "00000777", 42000);
+    auto* inv = reinterpret_cast<INVOICE*>(Lock(h) + REQMEMBER_RECORD);
+    std::memcpy(inv->achInvoiceDate, "20240105", 8);
+    std::memcpy(inv->achDueDate, "20240204", 8);
+    Unlock(h);
+    LONG lInvoice = 0;
+    ASSERT_EQ(WriteAndFree(h, &lInvoice), DBV_OK);
+    HLOCAL hp = NewBlock(RQ_PAYMENT, sizeof(REQPAYMENT));
+    auto* pay = reinterpret_cast<REQPAYMENT*>(Lock(hp));
+    std::memcpy(&pay->lInvoice, &lInvoice, sizeof lInvoice);
+    PAYMENT rec {};
+    rec.lAmount = 12000;
+    std::strcpy(rec.szDate, "20240210");
+    std::strcpy(rec.szType, "Check");
+    std::strcpy(rec.szNumber, "5512");
+    std::memcpy(&pay->rec, &rec, sizeof rec);
+    Unlock(hp);
+    ASSERT_EQ(WriteAndFree(hp), DBV_OK);
+
+    ToolRun r = Report("aged-trial-balance " + DataDir() + " --date 03/15/24 --itemized --text --today 03/20/24");
+    ASSERT_EQ(r.code, 0) << r.out;
+    for (const char* s : {"Itemized Aged Trial Balance", "Aged Balance (as of 03/15/24)", "Invoice 00000777",
+                          "(120.00)", "Report Total", "300.00"})
+        EXPECT_NE(r.out.find(s), std::string::npos) << s << "\n" << r.out;
+    r = Report("cash-receipts " + DataDir() + " --from 02/01/24 --to 20240229 --all --text");
+    ASSERT_EQ(r.code, 0) << r.out;
+    for (const char* s : {"Cash Receipts", "From 02/01/24 To 02/29/24", "5512", "Check", "120.00"})
+        EXPECT_NE(r.out.find(s), std::string::npos) << s << "\n" << r.out;
+    r = Report("cash-receipts " + DataDir() + " --from 03/01/24 --to 02/01/24 --text");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.out.find("--from is after --to"), std::string::npos) << r.out;
+    r = Report("aged-trial-balance " + DataDir() + " --selected --text");
+    EXPECT_EQ(r.code, 2);
+}
+
 TEST_F(CardinexReport, RefusesBadCommandLinesAndOfficesItCannotRead)
 {
     WriteDraft();

@@ -90,3 +90,5 @@ int ToolFormAnalysis(HDC hic, int argc, char** argv, TOOLPAGES* pPages);
 int ToolWorkInProcess(HDC hic, int argc, char** argv, TOOLPAGES* pPages);
 int ToolInputDetail(HDC hic, int argc, char** argv, TOOLPAGES* pPages);
 int ToolMailingLabels(HDC hic, int argc, char** argv, TOOLPAGES* pPages);
+int ToolAgedTrialBalance(HDC hic, int argc, char** argv, TOOLPAGES* pPages);
+int ToolCashReceipts(HDC hic, int argc, char** argv, TOOLPAGES* pPages);

@@ -30,6 +30,12 @@ const TOOLREPORT aToolReports[] = {
      ToolInputDetail},
     {"mailing-labels", "[--clients | --professionals]",
      "the address labels of every client or professional, on the office's label sheet", ToolMailingLabels},
+    {"aged-trial-balance", "[--date DATE] [--summary | --itemized] [--all | --active]",
+     "what each client owed on DATE (default today) by age of the debt; summary and active clients by default",
+     ToolAgedTrialBalance},
+    {"cash-receipts", "[--from DATE] [--to DATE] [--all | --active]",
+     "the payments, write-offs and discounts of the period (default today), per client, with the method split",
+     ToolCashReceipts},
 };
 
 const int nToolReports = static_cast<int>(sizeof aToolReports / sizeof aToolReports[0]);
