@@ -23,6 +23,7 @@
 #include "platform/memory.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
+#include "reports/cash_receipts.h"
 #include "reports/formats.h"
 #include "resources/ids/app.h"
 #include "store/access.h"
@@ -322,6 +323,10 @@ void RunPaymentDialog(HWND hwndDrawer, UINT idCommand)
 
 void ReverseMarkedPayments(HWND hwndOwner)
 {
+    /* The payments about to go are printed or previewed first; Cancel
+    ** there ends the command. */
+    if (!RunReversePaymentsReport(hwndOwner))
+        return;
     char szText[160], szCaption[32];
     LoadString(0, IDS_PAY_REVERSEQUESTION, szText, sizeof szText);
     LoadString(0, IDS_WARNINGCAPTION, szCaption, sizeof szCaption);

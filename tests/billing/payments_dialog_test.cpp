@@ -5,6 +5,8 @@
 */
 #include "billing/open_invoice.h"
 #include "billing/payments.h"
+#include "reports/cash_receipts.h"
+#include "reports/preview.h"
 
 #include "kit/column_layout.h"
 #include "kit/globals.h"
@@ -361,13 +363,37 @@ TEST_F(PaymentDialogTest, TheReversalAsksFirstAndNoChangesNothing)
     Level2Entry(l, 0)->bSelected = 1;
     GlobalUnlock(hPaid);
     std::string before = Snapshot();
+    /* Cancel in the Reverse Payments report's dialog ends it at once. */
+    std::string count;
+    ArmScript({[&](HWND d) {
+        count = ItemText(d, IDC_PRINTPAYMENTS_COUNT);
+        SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+    }});
+    ReverseMarkedPayments(hwndTop);
+    EXPECT_EQ(count, "1 invoice(s) selected.");
+    EXPECT_TRUE(g_boxes.shown.empty());
+    EXPECT_EQ(Snapshot(), before);
+    /* After the preview, the question; No changes nothing. The preview's
+    ** page area is registered as the program's class table registers it. */
+    WNDCLASS area {};
+    area.lpfnWndProc = PREVIEWWNDPROC;
+    area.cbWndExtra = 2;
+    area.lpszClassName = "CM";
+    RegisterClass(&area);
+    auto preview = [] {
+        ArmScript({[](HWND d) { PostMessage(d, WM_COMMAND, IDC_REPORT_PREVIEW, 0); },
+                   [](HWND d) { SendMessage(d, WM_COMMAND, IDCANCEL, 0); }});
+    };
+    preview();
     g_boxes.answers = {IDNO};
     ReverseMarkedPayments(hwndTop);
+    EXPECT_EQ(StepsLeft(), 0u);
     ASSERT_EQ(g_boxes.shown.size(), 1u);
     EXPECT_EQ(g_boxes.shown[0].text, "All payments and write-offs to selected invoices will be reversed.  Are you sure?");
     EXPECT_EQ(g_boxes.shown[0].caption, "Warning");
     EXPECT_EQ(g_boxes.shown[0].flags & (MB_YESNO | MB_DEFBUTTON2), static_cast<UINT>(MB_YESNO | MB_DEFBUTTON2));
     EXPECT_EQ(Snapshot(), before);
+    preview();
     g_boxes.answers = {IDYES};
     ReverseMarkedPayments(hwndTop);
     EXPECT_EQ(Look(a).where, "unpaid");
