@@ -22,6 +22,8 @@
 #include "platform/message_box.h"
 #include "platform/strings.h"
 #include "platform/window.h"
+#include "reports/aged_trial_balance.h"
+#include "reports/cash_receipts.h"
 #include "reports/client_analysis_report.h"
 #include "reports/print.h"
 #include "reports/report_dialog.h"
@@ -199,6 +201,19 @@ int CloseThePeriod(HWND hwnd, LPCSTR pszClosing, WORD wBits)
     /* 2. The period: the first of the closing month to the closing date. */
     char achFrom[DATE_LEN];
     FirstOfMonth(achFrom, achClosing);
+    char szFrom[DATE_LEN + 1] = {}, szClosing[DATE_LEN + 1] = {};
+    std::memcpy(szFrom, achFrom, DATE_LEN);
+    std::memcpy(szClosing, achClosing, DATE_LEN);
+    /* 3. The cash receipts of the period. */
+    if (wBits & CLOSE_CASHRECEIPTS) {
+        ReportCashReceipts(hwnd, REPORT_PRINT, TRUE, szFrom, szClosing);
+        Repaint(hwnd);
+    }
+    /* 4. The aged trial balance at the closing date. */
+    if (wBits & CLOSE_AGEDTRIALBALANCE) {
+        ReportAgedTrialBalance(hwnd, REPORT_PRINT, TRUE, szClosing);
+        Repaint(hwnd);
+    }
     /* 5. The client analysis in its closing mode rolls the period's figures
     ** into the client records (at a year end clearing the year to date),
     ** printed or not; a roll-over that fails fails the close. */
