@@ -285,6 +285,9 @@ TEST_F(LateFees, NoAfterAPreviewLeavesNothingAndYesAfterPrintingAssesses)
             SendMessage(hDlg, PM_HELPCONTEXT, 0, 0);
             EXPECT_EQ(dwHelpContext, HELP_LATEFEES);
             ClickControl(hDlg, IDC_LATEFEE_OVERDUEONLY);
+        },
+        [](HWND hDlg) {
+            EXPECT_EQ(IsDlgButtonChecked(hDlg, IDC_LATEFEE_OVERDUEONLY), 1u);
             SaveWindowImage(hDlg, "late-fee-report-dialog.png");
             PressKey(hDlg, VK_RETURN);
         },
