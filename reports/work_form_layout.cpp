@@ -738,6 +738,64 @@ void GetWipComments(SHORT nKind, LONG lAddress, LPSTR pszBuffer)
         ReadComments(pTask, dbn, nKind, lAddress, pszBuffer);
 }
 
+/* ---- The forms of a list --------------------------------------------------------- */
+
+namespace {
+
+/* A walk over the forms of a level list (the work in process, the new
+** forms) with the forms' database open. */
+struct FORMSWALK {
+    SHORT nSlot;
+    BOOL bOpened;                /* opened for the walk: closed after it */
+    TASK* pTask;
+    SHORT dbn;
+    HFONT hFont;
+    MEMBERWALK walk;
+};
+
+void EndFormsWalk(FORMSWALK* pw)
+{
+    WalkEnd(&pw->walk);
+    if (pw->bOpened)
+        dbv_Close(pw->nSlot);
+    pw->bOpened = FALSE;
+}
+
+/* Opens the forms' database, the report's first page with its heading
+** (*py the first data line) and the walk over the list, in the sort of the
+** report's sort command. FORMLAYOUT_OK, else the layout's result with
+** nothing left open. */
+int BeginFormsWalk(LAYOUT* pl, HDC hic, const FORMREPORT* p, SHORT nSlot, WORD wFolders, WORD wMembers,
+                   int nReportCode, int nPrimary, int nKind, FORMSWALK* pw, int* py)
+{
+    pw->nSlot = nSlot;
+    SHORT st = dbv_Open(nSlot);
+    if (st != DBV_OK && st != DBV_ALREADYOPEN)
+        return FORMLAYOUT_NODATA;
+    pw->bOpened = st == DBV_OK;
+    pw->pTask = dbv_EngineTask(nSlot, &pw->dbn);
+    if (!pw->pTask) {
+        EndFormsWalk(pw);
+        return FORMLAYOUT_NODATA;
+    }
+    if (!BeginReport(pl, hic, p, nReportCode, nPrimary, nKind, &pw->hFont)) {
+        EndFormsWalk(pw);
+        return FORMLAYOUT_NOPAGE;
+    }
+    *py = DrawFormHeading(pl, pl->nTop);
+    /* The list in the sort the window shows (a command that stands for
+    ** none keeps the list's own). */
+    dbv_BeginList(0, wFolders, 0, GetSortType(static_cast<WORD>(p->nSortCmd), wMembers));
+    if (!WalkBegin(&pw->walk, wMembers, p->bInclusion)) {
+        AbortReport(pl, pw->hFont);
+        EndFormsWalk(pw);
+        return FORMLAYOUT_NOPAGE;
+    }
+    return FORMLAYOUT_OK;
+}
+
+} // namespace
+
 /* ---- Work in process ------------------------------------------------------------ */
 
 int LayoutWorkInProcess(HDC hic, const FORMREPORT* p, HGLOBAL* phPages, int* pnPages)
@@ -745,30 +803,16 @@ int LayoutWorkInProcess(HDC hic, const FORMREPORT* p, HGLOBAL* phPages, int* pnP
     *phPages = 0;
     *pnPages = 0;
     int nKind = WorkInProcessKind(p->nSortCmd);
-    BOOL bOpened = FALSE;
-    SHORT st = dbv_Open(SLOT_WIP);
-    if (st != DBV_OK && st != DBV_ALREADYOPEN)
-        return FORMLAYOUT_NODATA;
-    bOpened = st == DBV_OK;
-    SHORT dbn = -1;
-    TASK* pTask = dbv_EngineTask(SLOT_WIP, &dbn);
     LAYOUT l {};
-    HFONT hFont = 0;
-    MEMBERWALK walk {};
-    if (!pTask || !BeginReport(&l, hic, p, FORMREPORT_WORKINPROCESS, GROUP_CLIENT, nKind, &hFont)) {
-        if (bOpened)
-            dbv_Close(SLOT_WIP);
-        return pTask ? FORMLAYOUT_NOPAGE : FORMLAYOUT_NODATA;
-    }
-    int y = DrawFormHeading(&l, l.nTop);
-    BYTE bSort = GetSortType(static_cast<WORD>(p->nSortCmd), LT_WIPFORMS);
-    dbv_BeginList(0, LT_WIPFOLDERS, 0, bSort == SORT_NONE ? SORT_WIPFORMS + FORMSORT_PROFESSIONAL : bSort);
-    if (!WalkBegin(&walk, LT_WIPFORMS, p->bInclusion)) {
-        AbortReport(&l, hFont);
-        if (bOpened)
-            dbv_Close(SLOT_WIP);
-        return FORMLAYOUT_NOPAGE;
-    }
+    FORMSWALK w {};
+    int y = 0;
+    int rc = BeginFormsWalk(&l, hic, p, SLOT_WIP, LT_WIPFOLDERS, LT_WIPFORMS, FORMREPORT_WORKINPROCESS, GROUP_CLIENT,
+                            nKind, &w, &y);
+    if (rc != FORMLAYOUT_OK)
+        return rc;
+    TASK* pTask = w.pTask;
+    SHORT dbn = w.dbn;
+    MEMBERWALK& walk = w.walk;
     char szClient[NAMEKEY_LEN] = {};
     BOOL bHaveClient = FALSE, bInProcess = FALSE;
     FIGURES group {};
@@ -809,10 +853,8 @@ int LayoutWorkInProcess(HDC hic, const FORMREPORT* p, HGLOBAL* phPages, int* pnP
         if (ReadWipForm(pTask, dbn, KindOfCode(nCode), lAddress, p->bItemized, TRUE, &form))
             y = ProcessWip(&l, form, &group, y);
     } while (bMore);
-    WalkEnd(&walk);
-    if (bOpened)
-        dbv_Close(SLOT_WIP);
-    return FinishReport(&l, y, hFont, phPages, pnPages);
+    EndFormsWalk(&w);
+    return FinishReport(&l, y, w.hFont, phPages, pnPages);
 }
 
 /* ---- Input detail --------------------------------------------------------------- */
@@ -823,30 +865,16 @@ int LayoutInputDetail(HDC hic, const FORMREPORT* p, HGLOBAL* phPages, int* pnPag
     *pnPages = 0;
     int nPrimary, nKind;
     BOOL bGrouped = InputDetailGrouping(p->nSortCmd, &nPrimary, &nKind);
-    SHORT st = dbv_Open(SLOT_NFM);
-    if (st != DBV_OK && st != DBV_ALREADYOPEN)
-        return FORMLAYOUT_NODATA;
-    BOOL bOpened = st == DBV_OK;
-    SHORT dbn = -1;
-    TASK* pTask = dbv_EngineTask(SLOT_NFM, &dbn);
     LAYOUT l {};
-    HFONT hFont = 0;
-    MEMBERWALK walk {};
-    if (!pTask || !BeginReport(&l, hic, p, FORMREPORT_INPUTDETAIL, nPrimary, nKind, &hFont)) {
-        if (bOpened)
-            dbv_Close(SLOT_NFM);
-        return pTask ? FORMLAYOUT_NOPAGE : FORMLAYOUT_NODATA;
-    }
-    int y = DrawFormHeading(&l, l.nTop);
-    BYTE bSort = GetSortType(static_cast<WORD>(p->nSortCmd), LT_NEWFORMS);
-    if (bSort != SORT_NONE)
-        dbv_BeginList(0, LT_NEWFORMFOLDER, 0, bSort);
-    if (!WalkBegin(&walk, LT_NEWFORMS, p->bInclusion)) {
-        AbortReport(&l, hFont);
-        if (bOpened)
-            dbv_Close(SLOT_NFM);
-        return FORMLAYOUT_NOPAGE;
-    }
+    FORMSWALK w {};
+    int y = 0;
+    int rc = BeginFormsWalk(&l, hic, p, SLOT_NFM, LT_NEWFORMFOLDER, LT_NEWFORMS, FORMREPORT_INPUTDETAIL, nPrimary,
+                            nKind, &w, &y);
+    if (rc != FORMLAYOUT_OK)
+        return rc;
+    TASK* pTask = w.pTask;
+    SHORT dbn = w.dbn;
+    MEMBERWALK& walk = w.walk;
     char achGroup[NAMEKEY_LEN] = {};
     BOOL bHaveGroup = FALSE;
     FIGURES group {};
@@ -884,10 +912,8 @@ int LayoutInputDetail(HDC hic, const FORMREPORT* p, HGLOBAL* phPages, int* pnPag
     }
     if (bHaveGroup)
         y = EndGroup(&l, group, y);
-    WalkEnd(&walk);
-    if (bOpened)
-        dbv_Close(SLOT_NFM);
-    return FinishReport(&l, y, hFont, phPages, pnPages);
+    EndFormsWalk(&w);
+    return FinishReport(&l, y, w.hFont, phPages, pnPages);
 }
 
 /* ---- Form analysis -------------------------------------------------------------- */

@@ -380,26 +380,32 @@ int ReportFormAnalysis(HWND hwndOwner, int nPrimary, int nSecondary, int nDestin
     return RunLayout(hwndOwner, &r, LayoutFormAnalysis, IDS_FORMANALYSIS, nCopies, nDestination, dwHelp);
 }
 
-int ReportWorkInProcess(HWND hwndOwner, int nDestination, BOOL bUnattended)
+namespace {
+
+/* The work in process and the input detail: all or selected items, in the
+** sort of the list they come from. */
+int ReportFormList(HWND hwndOwner, int nDestination, BOOL bUnattended, int nSortCmd, FORMLAYOUTPROC pfnLayout,
+                   UINT idsName, DWORD dwHelp)
 {
     FORMREPORT r {};
     int nCopies = ReadOptions(&r, bUnattended, REPORTFLAG_ALL);
     if (r.bInclusion == REPORTFLAG_ACTIVE)
         r.bInclusion = REPORTFLAG_ALL;
-    r.nSortCmd = WIPScolLayout.nSortCmd;
+    r.nSortCmd = nSortCmd;
     FillWords(&r);
-    return RunLayout(hwndOwner, &r, LayoutWorkInProcess, IDS_WORKINPROCESS, nCopies, nDestination,
-                     HELP_WORKINPROCESSREPORT);
+    return RunLayout(hwndOwner, &r, pfnLayout, idsName, nCopies, nDestination, dwHelp);
+}
+
+} // namespace
+
+int ReportWorkInProcess(HWND hwndOwner, int nDestination, BOOL bUnattended)
+{
+    return ReportFormList(hwndOwner, nDestination, bUnattended, WIPScolLayout.nSortCmd, LayoutWorkInProcess,
+                          IDS_WORKINPROCESS, HELP_WORKINPROCESSREPORT);
 }
 
 int ReportInputDetail(HWND hwndOwner, int nDestination, BOOL bUnattended)
 {
-    FORMREPORT r {};
-    int nCopies = ReadOptions(&r, bUnattended, REPORTFLAG_ALL);
-    if (r.bInclusion == REPORTFLAG_ACTIVE)
-        r.bInclusion = REPORTFLAG_ALL;
-    r.nSortCmd = NEWWIPScolLayout.nSortCmd;
-    FillWords(&r);
-    return RunLayout(hwndOwner, &r, LayoutInputDetail, IDS_INPUTDETAIL, nCopies, nDestination,
-                     HELP_INPUTDETAILREPORT);
+    return ReportFormList(hwndOwner, nDestination, bUnattended, NEWWIPScolLayout.nSortCmd, LayoutInputDetail,
+                          IDS_INPUTDETAIL, HELP_INPUTDETAILREPORT);
 }
