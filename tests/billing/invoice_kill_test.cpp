@@ -18,6 +18,7 @@
 #include "store/engine/integrity.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/input.h"
+#include "tests/support/kill_timing.h"
 
 #include <sqlite3.h>
 
@@ -25,6 +26,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -135,27 +137,34 @@ TEST_F(InvoiceKill, KillingTheProgramWhileItFinalizesOrCancelsNeverLeavesHalfAnI
     const char* want = std::getenv("CX_KILLS");
     const int kills = want && std::atoi(want) > 0 ? std::atoi(want) : 25;
     std::mt19937 rng(20261225);
-    int finalizedSeen = 0;
+    auto finalized = [] { return OfficeNumber(Members(SET_FM_UNPAID)) + OfficeNumber(Members(SET_FM_PAID)) > 0; };
+    /* A first child runs until it has finalized an invoice. Three times
+    ** that spans the moments of the kills, so that they land in every step
+    ** of the first rounds however busy the machine is. */
+    dbnEndRun();
+    pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0)
+        WorkForever(this, 0);
+    auto untilFinalized = killtest::TimeUntil(first, finalized, std::chrono::seconds(120));
+    ASSERT_TRUE(killtest::KillChild(first)) << "the first child stopped by itself";
+    ASSERT_GE(untilFinalized.count(), 0) << "no round got as far as finalizing";
+    ASSERT_EQ(Inspect(), std::vector<std::string>{}) << "after the first kill";
+    Restart();
+    const unsigned span = static_cast<unsigned>(std::max<long long>(untilFinalized.count() * 3, 250000));
     for (int k = 0; k < kills; ++k) {
         dbnEndRun();
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0)
             WorkForever(this, k);
-        /* A round takes about a tenth of a second: kills land in every step
-        ** of the first rounds. */
-        std::this_thread::sleep_for(std::chrono::microseconds(5000 + rng() % 250000));
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself with " << WEXITSTATUS(status);
+        std::this_thread::sleep_for(std::chrono::microseconds(5000 + rng() % span));
+        ASSERT_TRUE(killtest::KillChild(pid)) << "the child stopped by itself";
         ASSERT_EQ(Inspect(), std::vector<std::string>{}) << "after kill " << k;
-        finalizedSeen = OfficeNumber(Members(SET_FM_UNPAID)) + OfficeNumber(Members(SET_FM_PAID));
         /* The next child starts from what this one left: the office as the
         ** data store finds it after a crash, the lists built afresh. */
         Restart();
     }
-    EXPECT_GT(finalizedSeen, 0) << "no round got as far as finalizing";
 }
 
 } // namespace

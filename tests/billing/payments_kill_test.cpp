@@ -9,6 +9,7 @@
 
 #include "store/dbn.h"
 #include "store/engine/integrity.h"
+#include "tests/support/kill_timing.h"
 
 #include <sqlite3.h>
 
@@ -16,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -145,22 +147,29 @@ TEST_F(PaymentsKill, KillingTheProgramWhilePaymentsAreAppliedNeverLeavesHalfOfOn
     const char* want = std::getenv("CX_KILLS");
     const int kills = want && std::atoi(want) > 0 ? std::atoi(want) : 25;
     std::mt19937 rng(20261226);
-    int paid = 0;
+    auto paid = [this] { return Count("SELECT count(*) FROM db_fm_member WHERE setno = " + std::to_string(SET_FM_PAID)) > 0; };
+    /* A first child runs until a payment has paid its invoices; three times
+    ** that spans the moments of the kills, however busy the machine is. */
+    dbnEndRun();
+    pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0)
+        WorkForever(0);
+    auto untilPaid = killtest::TimeUntil(first, paid, std::chrono::seconds(120));
+    ASSERT_TRUE(killtest::KillChild(first)) << "the first child stopped by itself";
+    ASSERT_GE(untilPaid.count(), 0) << "no round got as far as a payment";
+    ASSERT_EQ(Inspect(), std::vector<std::string>{}) << "after the first kill";
+    const unsigned span = static_cast<unsigned>(std::max<long long>(untilPaid.count() * 3, 120000));
     for (int k = 0; k < kills; ++k) {
         dbnEndRun();
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0)
-            WorkForever(k * 1000);
-        std::this_thread::sleep_for(std::chrono::microseconds(3000 + rng() % 120000));
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself with " << WEXITSTATUS(status);
+            WorkForever((k + 1) * 1000);
+        std::this_thread::sleep_for(std::chrono::microseconds(3000 + rng() % span));
+        ASSERT_TRUE(killtest::KillChild(pid)) << "the child stopped by itself";
         ASSERT_EQ(Inspect(), std::vector<std::string>{}) << "after kill " << k;
-        paid = Count("SELECT count(*) FROM db_fm_member WHERE setno = " + std::to_string(SET_FM_PAID));
     }
-    EXPECT_GT(paid, 0) << "no round got as far as a payment";
 }
 
 } // namespace
