@@ -410,15 +410,37 @@ TEST_F(ClosePeriod, KilledAtAnyMomentTheOfficeIsBeforeOrAfterTheClose)
     const char* want = std::getenv("CX_KILLS");
     const int kills = want && std::atoi(want) > 0 ? std::atoi(want) : 12;
     std::mt19937 rng(20261225);
-    int nSeenAfter = 0, nSeenBefore = 0;
-    for (int k = 0; k < kills; ++k) {
+    auto restore = [&] {
+        for (auto& f : fs::directory_iterator(data))
+            fs::remove(f.path());
+        for (auto& f : fs::directory_iterator(keep))
+            fs::copy_file(f.path(), data + "/" + f.path().filename().string());
+    };
+    auto closeInChild = [] {
         pid_t pid = fork();
-        ASSERT_GE(pid, 0);
         if (pid == 0) {
             int n = RunClosePeriod(0, "03/31/26", 0);
             _exit(n == 1 ? 0 : 3);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 400000));
+        return pid;
+    };
+    /* A first close runs to its end: the kills spread over twice its time,
+    ** so that about half of them land inside it however fast the machine. */
+    auto started = std::chrono::steady_clock::now();
+    pid_t whole = closeInChild();
+    ASSERT_GE(whole, 0);
+    int wholeStatus = 0;
+    waitpid(whole, &wholeStatus, 0);
+    auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    ASSERT_TRUE(WIFEXITED(wholeStatus) && WEXITSTATUS(wholeStatus) == 0) << "the close failed by itself";
+    dbnEndRun();
+    restore();
+    const unsigned span = static_cast<unsigned>(std::max<long long>(2 * took.count(), 1000));
+    int nSeenAfter = 0, nSeenBefore = 0;
+    for (int k = 0; k < kills; ++k) {
+        pid_t pid = closeInChild();
+        ASSERT_GE(pid, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % span));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
@@ -438,10 +460,7 @@ TEST_F(ClosePeriod, KilledAtAnyMomentTheOfficeIsBeforeOrAfterTheClose)
             EXPECT_EQ(carried, 1000.0) << "kill " << k << ": the two March invoices rolled over";
             nSeenAfter++;
         }
-        for (auto& f : fs::directory_iterator(data))
-            fs::remove(f.path());
-        for (auto& f : fs::directory_iterator(keep))
-            fs::copy_file(f.path(), data + "/" + f.path().filename().string());
+        restore();
     }
     EXPECT_GT(nSeenBefore, 0);
     EXPECT_GT(nSeenAfter, 0);

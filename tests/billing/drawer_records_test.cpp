@@ -313,10 +313,17 @@ TEST_F(DrawerRecords, AFailedRemovalLeavesTheInvoiceWithAllItsForms)
 ** three items (two forms each) is made in one group and removed again. */
 [[noreturn]] void RemoveForever(DrawerRecords* t)
 {
+    /* The same six forms go round and round: a removal returns them to the
+    ** work in process, where the next round finds them. Filing new ones each
+    ** round would fill the client's list to its limit on a fast machine. */
+    if (!dbv_BeginBulk(LN_NOTIFYOFF))
+        _exit(10);
+    std::vector<LONG> forms = t->FilePublic("Acme", 6);
+    if (dbv_EndBulk(1) != DBV_OK)
+        _exit(11);
     for (;;) {
         if (!dbv_BeginBulk(LN_NOTIFYOFF))
             _exit(10);
-        std::vector<LONG> forms = t->FilePublic("Acme", 6);
         t->InvoicePublic("Acme", {{forms[0], forms[1]}, {forms[2], forms[3]}, {forms[4], forms[5]}});
         if (dbv_EndBulk(1) != DBV_OK)
             _exit(11);
