@@ -178,9 +178,9 @@ int main(int argc, char** argv)
     int nPages = 0;
     double dOurs = 0, dRaw = 0;
     long nClients = 0;
-    /* One layout per process: the 15,000 pages of this report take most of
-    ** the platform's 16-bit object handles, and a second layout in the same
-    ** process runs out of them (see docs/printing-and-help.md). */
+    /* One layout per process: after a first layout of the 15,000 pages of
+    ** this report, a second one in the same process could not make its
+    ** pages (see docs/printing-and-help.md). */
     double tOurs = Ours(hic, &nPages, &dOurs);
     std::vector<double> raw;
     for (int run = 0; run < 3; run++)
