@@ -42,7 +42,9 @@ void IncrementDate(LPSTR pszResult, const char* pStored, int nStep)
     } else {
         nYear++;
     }
-    std::snprintf(pszResult, 9, "%04d%02d%02d", nYear % 10000, nMonth % 100, 1);
+    /* Unsigned, so that the compiler sees the eight digits fit. */
+    std::snprintf(pszResult, 9, "%04u%02u%02u", static_cast<unsigned>(nYear) % 10000u,
+                  static_cast<unsigned>(nMonth) % 100u, 1u);
 }
 
 void NextYearEnd(char* pResult, const char* pStored)
